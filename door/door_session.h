@@ -1,0 +1,81 @@
+// DoorSession: the door layer's one state record for the whole run.  Door
+// start-up sets its start values, the configuration reader its settings, the
+// drop-file reader the caller's data; the other door operations and the game
+// read it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ClockTime {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// How the caller's bytes travel on Linux (the wire behind the port).
+enum class WireChoice : uint8_t {
+    serial_port,  // the COM port of the drop file (stand-in UART or FOSSIL)
+    stdio,        // standard input/output handed over by the BBS (/S)
+    socket,       // an inherited socket handle (/H:n)
+    memory,       // tests
+};
+
+struct DoorSession {
+    std::string user_first_name;  // at most 30, upper case
+    std::string user_last_name;
+    uint8_t node_number = 1;
+    bool local_mode = false;
+    uint8_t graphics_mode = 3;  // 1 plain, 2 ANSI (DORINFO/JUMPER), 3 ANSI colour, 5 RIP
+    uint32_t baud_rate = 0;
+    uint8_t com_port = 0;
+    int16_t time_allowed = 0;
+    int16_t time_adjust = 0;
+    ClockTime start_time;
+    bool chat_happened = false;
+    uint8_t bbs_type = 1;
+    std::string bbs_name;          // 71
+    std::string sysop_first_name;  // 31
+    std::string sysop_last_name;   // 31
+    uint16_t max_time = 999;
+    bool status_enabled = true;
+    uint8_t status_fore = 7;
+    uint8_t status_back = 1;
+    bool local_color = true;
+    bool local_screen_off = false;
+    bool quick_graphics = false;
+    bool use_fossil = false;
+    bool fossil_external = false;
+    uint32_t lock_baud = 0;
+    std::string drop_path;
+    uint16_t port_base[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+    uint8_t port_irq[4] = {4, 3, 4, 3};
+    bool local_rip = false;
+    bool network_release = false;
+    uint8_t multitasker = 0;
+    bool last_key_remote = false;
+
+    // Status line state (call guard).
+    bool help_shown = false;
+    bool status_redraw = true;
+    bool time_limit_on = false;  // set at the end of start-up
+    bool port_open = false;      // the link was opened (the exit handler closes it)
+
+    // Set by the game while this node runs the monthly maintenance: the door's
+    // abnormal ends then delete the lock file, so other nodes are not left
+    // waiting for it.
+    bool holds_lock = false;
+
+    // Linux wires (additions beyond the PC's serial port).
+    WireChoice wire_choice = WireChoice::serial_port;
+    int socket_handle = -1;
+    bool utf8_caller = false;
+};
+
+extern DoorSession door_session;
+
+// The maintenance lock file: no extension, in the current directory.
+inline constexpr const char* kLockFileName = "Toolshac";
+
+// Deletes the lock file when this node holds it (abnormal ends).
+void door_delete_lock_if_held();

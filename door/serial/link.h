@@ -1,0 +1,20 @@
+// The remote link's dispatch operations: the rest of the program sees only
+// these.  They choose between the FOSSIL and the UART back-end; both reach
+// the caller through the wire (platform/channels.h).
+#pragma once
+
+#include <cstdint>
+
+void link_select_fossil();
+void link_select_uart();
+void link_set_port_table(const uint16_t bases[4], const uint8_t irqs[4]);
+void link_default_port_table(uint16_t bases[4], uint8_t irqs[4]);
+void link_open(uint8_t port);
+void link_set_speed(uint32_t bps);
+void link_send(uint8_t byte);
+bool link_byte_waiting();
+uint8_t link_receive();
+bool link_carrier();
+void link_flush();
+void link_close(uint8_t port);
+bool link_ready();

@@ -1,0 +1,100 @@
+// Door start-up, in the fixed order the door needs.
+#include "door/terminal/door_init.h"
+
+#include "door/config/door_config.h"
+#include "door/config/drop_files.h"
+#include "door/door_session.h"
+#include "door/serial/link.h"
+#include "door/terminal/call_guard.h"
+#include "door/terminal/environment.h"
+#include "door/terminal/local_screen.h"
+#include "door/terminal/terminal.h"
+#include "platform/clock.h"
+#include "platform/idle_wait.h"
+
+namespace {
+
+void set_start_values() {
+    const uint8_t multitasker = door_session.multitasker;
+    door_session = DoorSession{};
+    door_session.multitasker = multitasker;
+    terminal_reset();
+    link_default_port_table(door_session.port_base, door_session.port_irq);
+}
+
+void install_hooks() {
+    door_hooks.carrier_lost = [] { door_carrier_lost(); };
+    door_hooks.update_status = door_update_status;
+    door_hooks.sysop_key = door_sysop_key;
+    door_hooks.give_slice = door_give_slice;
+    // SIGTERM and SIGHUP end the call like a dropped carrier.
+    set_termination_hook([](int) {
+        door_delete_lock_if_held();
+    });
+}
+
+void clear_local_screen() {
+    local_window_game();
+    local_clear_window();
+}
+
+void open_link() {
+    if (door_session.local_mode) return;
+    if (door_session.use_fossil)
+        link_select_fossil();
+    else
+        link_select_uart();
+    link_open(door_session.com_port);
+    link_set_speed(door_session.lock_baud != 0 ? door_session.lock_baud : door_session.baud_rate);
+    door_session.port_open = true;
+}
+
+void warn_fossil_not_ready() {
+    if (!door_session.use_fossil || link_ready() || door_session.local_mode) return;
+    local_write_line("");
+    local_write_line("Fossil was not initialized properly! You should change to INTERNAL");
+    local_write_line("communications routines.");
+    clock_delay(1500);
+}
+
+std::string upper_cut(std::string s, std::size_t width) {
+    if (s.size() > width) s.resize(width);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace
+
+void door_init(const std::string& config_path) {
+    set_start_values();
+    clear_local_screen();
+    door_install_exit_handler();
+    install_hooks();
+    read_door_config(config_path);
+    clear_local_screen();
+    door_local_foreground(7);
+    door_local_background(0);
+    door_start_clock();
+    read_drop_file();
+    link_set_port_table(door_session.port_base, door_session.port_irq);
+    open_link();
+    warn_fossil_not_ready();
+    if (door_session.local_rip && door_session.local_mode) door_session.graphics_mode = 5;
+    if (door_session.graphics_mode != 5 && detect_rip()) door_session.graphics_mode = 5;
+    terminal.cur_fore = 7;
+    terminal.cur_back = 0;
+    if (door_session.graphics_mode == 3) {
+        door_set_foreground(door_session.status_fore);
+        door_set_background(door_session.status_back);
+    }
+    door_session.time_limit_on = true;
+    door_session.user_first_name = upper_cut(door_session.user_first_name, 30);
+    door_session.user_last_name = upper_cut(door_session.user_last_name, 30);
+    terminal.stacking_on = true;
+    if (door_session.node_number == 0) door_session.node_number = 1;
+    if (!door_session.network_release && door_session.multitasker == 5) door_session.multitasker = 6;
+    door_set_color_pair(2, 0);
+    local_write_line(multitasker_notice());
+    door_give_slice();
+}

@@ -1,0 +1,342 @@
+// Terminal operations: ANSI to the caller, the same drawing on the local
+// console, and the key wait that keeps the call guard running.
+#include "door/terminal/terminal.h"
+
+#include <string>
+
+#include "door/door_session.h"
+#include "door/serial/link.h"
+#include "door/terminal/local_screen.h"
+#include "platform/idle_wait.h"
+
+TerminalState terminal;
+DoorHooks door_hooks;
+
+namespace {
+
+constexpr char kEsc = 27;
+
+// PC colour order to ANSI colour order.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+int fore_code(int c) { return 30 + kAnsiColour[c % 8]; }
+int back_code(int c) { return 40 + kAnsiColour[c % 8]; }
+
+// Foreground classes: 0 plain, 1 bright, 2 blinking, 3 bright blinking.
+int colour_class(int f) { return f / 8; }
+
+// The bold/blink prefix for a change of class, [new][current].
+constexpr const char* kPrefix[4][4] = {
+    {"", "0;", "0;", "0;"},
+    {"1;", "", "0;1;", "0;1;"},
+    {"5;", "0;5;", "", "0;5;"},
+    {"1;5;", "5;", "1;", ""},
+};
+
+const char* prefix_for(int new_fore, int current_fore) {
+    return kPrefix[colour_class(new_fore)][colour_class(current_fore)];
+}
+bool is_reset(const char* prefix) { return prefix[0] == '0'; }
+
+void send_sequence(const std::string& params) {
+    std::string s;
+    s += kEsc;
+    s += '[';
+    s += params;
+    s += 'm';
+    door_send_remote(s);
+}
+
+// The cursor moves right by n as if text had been written; it stays where it
+// is when that column is outside the window.
+void advance_local_cursor(std::size_t n) {
+    const int x = local_where_x() + static_cast<int>(n);
+    if (x <= 80) local_goto(x, local_where_y());
+}
+
+void carrier_lost() {
+    if (door_hooks.carrier_lost) door_hooks.carrier_lost();
+}
+
+// Reads one local key; F1-F10 go to the sysop key handler.  0 means none.
+uint8_t read_local_key() {
+    const uint8_t k = local_read_key();
+    if (k != 0) return k;
+    if (!local_key_waiting()) return 0;
+    const uint8_t scan = local_read_key();
+    if (scan >= 59 && scan <= 68 && door_hooks.sysop_key) return door_hooks.sysop_key(scan - 58);
+    return 0;
+}
+
+// The key wait: polls both sides until a key is there.
+uint8_t key_wait() {
+    terminal.idle_polls = 0;
+    door_session.last_key_remote = false;
+    uint8_t key = 0;
+    while (key == 0) {
+        if (!door_session.local_mode) {
+            if (!link_carrier()) carrier_lost();
+            if (link_byte_waiting()) {
+                key = link_receive();
+                door_session.last_key_remote = true;
+            }
+        }
+        if (local_key_waiting()) {
+            key = read_local_key();
+            door_session.last_key_remote = false;
+        }
+        if (key == 0 && terminal.idle_polls % 100 == 99 && door_hooks.give_slice)
+            door_hooks.give_slice();
+        ++terminal.idle_polls;
+        if (door_session.status_enabled && terminal.idle_polls == 1 && door_hooks.update_status)
+            door_hooks.update_status();
+        if (terminal.idle_polls > 1000) terminal.idle_polls = 0;
+    }
+    return key;
+}
+
+// Key codes that a read line stores as ".".
+bool shown_as_dot(uint8_t k) {
+    return (k >= 1 && k <= 7) || (k >= 10 && k <= 12) || (k >= 14 && k <= 31) || k >= 127;
+}
+
+// Takes the first ";" piece of the command stack.
+std::string pop_command_stack() {
+    const std::size_t semi = terminal.command_stack.find(';');
+    std::string piece;
+    if (semi == std::string::npos) {
+        piece = terminal.command_stack;
+        terminal.command_stack.clear();
+    } else {
+        piece = terminal.command_stack.substr(0, semi);
+        terminal.command_stack.erase(0, semi + 1);
+    }
+    return piece;
+}
+
+}  // namespace
+
+void terminal_reset() { terminal = TerminalState{}; }
+
+void door_local_foreground(int f) {
+    terminal.local_fore = static_cast<uint8_t>(f);
+    local_set_foreground(f);
+}
+
+void door_local_background(int b) {
+    terminal.local_back = static_cast<uint8_t>(b);
+    local_set_background(b);
+}
+
+void door_send_remote(std::string_view text) {
+    if (door_session.local_mode) return;
+    if (!link_carrier()) carrier_lost();
+    for (char c : text) link_send(static_cast<uint8_t>(c));
+}
+
+void door_print(std::string_view text) {
+    door_send_remote(text);
+    if (door_session.local_screen_off)
+        advance_local_cursor(text.size());
+    else
+        local_write(text);
+}
+
+void door_print_line(std::string_view text) {
+    std::string line(text);
+    line += "\r\n";
+    door_send_remote(line);
+    if (door_session.local_screen_off) {
+        advance_local_cursor(text.size());
+        local_write("\r\n");
+    } else {
+        local_write_line(text);
+    }
+}
+
+void door_print_char(char c) {
+    if (!door_session.local_mode) link_send(static_cast<uint8_t>(c));
+    if (door_session.local_screen_off)
+        advance_local_cursor(1);
+    else
+        local_write(std::string_view(&c, 1));
+}
+
+void door_goto(int x, int y) {
+    local_goto(x, y);
+    door_send_remote(std::string(1, kEsc) + "[" + std::to_string(y) + ";" + std::to_string(x) + "f");
+}
+
+void door_clear_screen() {
+    door_send_remote(std::string(1, kEsc) + "[2J");
+    if (door_session.local_screen_off) door_local_foreground(door_session.status_fore);
+    door_local_background(0);
+    local_clear_window();
+    if (door_session.local_screen_off) {
+        constexpr std::string_view kTitle = "Tool-Shack Solitaire v1.2";
+        local_goto(static_cast<int>((80 - kTitle.size()) / 2), 10);
+        local_write(kTitle);
+        local_goto(26, 12);
+        local_write("Local screen mode turned off.");
+        local_goto(1, 1);
+    }
+}
+
+void door_clear_eol() {
+    door_send_remote(std::string(1, kEsc) + "[K");
+    local_clear_eol();
+}
+
+void door_set_foreground(int f) {
+    if (f < 0 || f > 31 || f == terminal.cur_fore) return;
+    if (!door_session.local_screen_off) door_local_foreground(f);
+    if (!door_session.local_mode) {
+        if (f == 7 && terminal.cur_back == 0) {
+            send_sequence("0");
+        } else {
+            const char* prefix = prefix_for(f, terminal.cur_fore);
+            std::string p = prefix + std::to_string(fore_code(f));
+            if (is_reset(prefix) && terminal.cur_back != 0) p += ";" + std::to_string(back_code(terminal.cur_back));
+            send_sequence(p);
+        }
+    }
+    terminal.cur_fore = static_cast<uint8_t>(f);
+}
+
+void door_set_background(int b) {
+    if (b < 0 || b > 7 || b == terminal.cur_back) return;
+    if (!door_session.local_screen_off) door_local_background(b);
+    terminal.cur_back = static_cast<uint8_t>(b);
+    if (!door_session.local_mode) {
+        if (terminal.cur_fore == 7 && b == 0)
+            send_sequence("0");
+        else
+            send_sequence(std::to_string(back_code(b)));
+    }
+}
+
+void door_set_color(int f, int b) {
+    door_set_foreground(f);
+    door_set_background(b);
+}
+
+void door_set_color_pair(int f, int b) {
+    if (f < 0 || f > 31 || b < 0 || b > 7) return;
+    const bool fore_differs = f != terminal.cur_fore;
+    const bool back_differs = b != terminal.cur_back;
+    if (!fore_differs && !back_differs) return;
+    if (!fore_differs) return door_set_background(b);
+    if (!back_differs) return door_set_foreground(f);
+    if (!door_session.local_screen_off) {
+        door_local_foreground(f);
+        door_local_background(b);
+    }
+    if (!door_session.local_mode) {
+        if (f == 7 && b == 0) {
+            send_sequence("0");
+        } else {
+            const char* prefix = prefix_for(f, terminal.cur_fore);
+            std::string p = prefix + std::to_string(fore_code(f));
+            if (!(is_reset(prefix) && b == 0)) p += ";" + std::to_string(back_code(b));
+            send_sequence(p);
+        }
+    }
+    terminal.cur_fore = static_cast<uint8_t>(f);
+    terminal.cur_back = static_cast<uint8_t>(b);
+}
+
+uint8_t door_read_key() {
+    for (;;) {
+        const uint8_t k = key_wait();
+        if (k != 1 && k != 14) return k;
+    }
+}
+
+namespace {
+// The play loop asks this without pause; when nothing waits, give the
+// processor away briefly (returning at once when a key arrives), so a caller
+// who is thinking costs no CPU.
+constexpr int kKeyWaitingPauseMs = 3;
+
+bool key_there() {
+    if (!door_session.local_mode && link_byte_waiting()) return true;
+    return local_key_waiting();
+}
+}  // namespace
+
+bool door_key_waiting() {
+    if (key_there()) return true;
+    idle_wait(kKeyWaitingPauseMs);
+    return key_there();
+}
+
+std::string door_read_line() {
+    std::string result;
+    if (terminal.stacking_on && !terminal.command_stack.empty()) {
+        result = pop_command_stack();
+        if (!result.empty()) {
+            door_print(result);
+            door_print_line("");
+            return result;
+        }
+    }
+    std::string line;
+    for (;;) {
+        uint8_t k = door_read_key();
+        if (k == 13) break;
+        if (shown_as_dot(k)) k = '.';
+        if (k == 8) {
+            if (!line.empty()) {
+                line.pop_back();
+                door_print("\b \b");
+            }
+            continue;
+        }
+        const char c = static_cast<char>(k);
+        if (line.size() < 255) line += c;
+        door_print(std::string_view(&c, 1));
+    }
+    if (terminal.stacking_on && line.find(';') != std::string::npos) {
+        terminal.command_stack = line;
+        line = pop_command_stack();
+    }
+    door_print_line("");
+    return line;
+}
+
+int16_t door_number_value(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size()) return 0;
+    uint32_t value = 0;
+    bool negative = false;
+    bool any = false;
+    if (s[i] == '$') {
+        ++i;
+        for (; i < s.size(); ++i) {
+            const char c = s[i];
+            int d;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            else return 0;
+            value = value * 16 + static_cast<uint32_t>(d);
+            any = true;
+        }
+    } else {
+        if (s[i] == '+' || s[i] == '-') {
+            negative = s[i] == '-';
+            ++i;
+        }
+        for (; i < s.size(); ++i) {
+            const char c = s[i];
+            if (c < '0' || c > '9') return 0;
+            value = value * 10 + static_cast<uint32_t>(c - '0');
+            any = true;
+        }
+    }
+    if (!any) return 0;
+    if (negative) value = 0u - value;
+    return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
+
+int16_t door_read_number() { return door_number_value(door_read_line()); }

@@ -1,0 +1,58 @@
+// Terminal operations: every screen and key of the game goes through these.
+// Each output goes to the caller as ANSI (unless local_mode) and is drawn on
+// the sysop's console (unless local_screen_off); keys come from either side.
+// Game code never writes to the console or the port directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct TerminalState {
+    uint8_t cur_fore = 7;
+    uint8_t cur_back = 0;
+    uint8_t local_fore = 7;
+    uint8_t local_back = 0;
+    std::string command_stack;
+    bool stacking_on = false;  // ";" command stacking in door_read_line
+    uint16_t idle_polls = 0;
+};
+
+extern TerminalState terminal;
+
+// The door layer's hooks, filled in by start-up (call guard, time slice).
+struct DoorHooks {
+    void (*carrier_lost)() = nullptr;     // never returns
+    void (*update_status)() = nullptr;    // may end the program
+    uint8_t (*sysop_key)(int function) = nullptr;  // F1-F10: key to deliver, 0 none
+    void (*give_slice)() = nullptr;
+};
+
+extern DoorHooks door_hooks;
+
+void terminal_reset();
+
+void door_print(std::string_view text);
+void door_print_line(std::string_view text);
+void door_print_char(char c);
+void door_goto(int x, int y);
+void door_clear_screen();
+void door_clear_eol();
+void door_set_foreground(int f);
+void door_set_background(int b);
+void door_set_color(int f, int b);
+void door_set_color_pair(int f, int b);
+void door_send_remote(std::string_view text);
+
+uint8_t door_read_key();
+bool door_key_waiting();
+std::string door_read_line();
+int16_t door_read_number();
+
+// Converts a line as door_read_number does: leading spaces, an optional sign
+// and decimal digits, or "$" and hexadecimal digits; anything else gives 0.
+int16_t door_number_value(std::string_view line);
+
+// The local colour memory, set as the terminal operations set it.
+void door_local_foreground(int f);
+void door_local_background(int b);

@@ -1,0 +1,50 @@
+#include "game/flow/game_settings.h"
+
+#include "platform/files.h"
+
+namespace {
+
+// A number from the start of a line: leading blanks skipped, an optional
+// sign and digits, the rest of the line ignored.  No digits at all (or a
+// value beyond 16 bits) is invalid numeric format.
+int16_t read_line_number(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+    int32_t value = 0;
+    bool any = false;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = value * 10 + (line[i] - '0');
+        if (value > 32767 + (negative ? 1 : 0)) runtime_error(kInvalidNumeric);
+        any = true;
+    }
+    if (!any) runtime_error(kInvalidNumeric);
+    return static_cast<int16_t>(negative ? -value : value);
+}
+
+}  // namespace
+
+GameSettings read_game_settings(const std::string& path) {
+    DosFile file = open_read(path);
+    std::string lines[7];
+    for (std::string& line : lines)
+        if (!file_read_line(file, line)) line.clear();
+    file_close(file);
+    GameSettings s;
+    s.hands_per_day = read_line_number(lines[0]);
+    if (s.hands_per_day > 5) s.hands_per_day = 5;
+    s.make_up_days = read_line_number(lines[1]);
+    s.ansi_bulletin = lines[2];
+    s.ascii_bulletin = lines[3];
+    s.game_bbs_name = lines[6];
+    return s;
+}
+
+std::string make_player_name(const std::string& first, const std::string& last) {
+    std::string name = first + " " + last;
+    if (name.size() > 20) name.resize(20);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}

@@ -1,0 +1,3 @@
+#include "game/records/session.h"
+
+GameSession game;

@@ -1,0 +1,34 @@
+// The game's session values: one set per run, set at start-up and check-in,
+// used across the game.  Game code: never writes to the console or the port.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct GameSettings {
+    int16_t hands_per_day = 0;  // values above 5 become 5
+    int16_t make_up_days = 0;
+    std::string ansi_bulletin;
+    std::string ascii_bulletin;
+    std::string game_bbs_name;
+};
+
+struct GameSession {
+    GameSettings settings;
+    std::string player_name;  // at most 20, upper case: the roster key
+    bool color_display = true;
+    bool make_up_chosen = false;
+    bool make_up_test = false;
+    int16_t last_minutes_left = 0;  // the play loop's idle reference
+
+    // The date, read at start-up and again when the calendar is drawn.
+    int16_t today = 1;
+    int16_t today_weekday = 0;  // 0 Sunday
+    std::string month_name;
+    int16_t month_number = 1;
+    int16_t year = 2000;
+    int16_t days_in_month = 31;
+    int16_t play_day = 1;  // today, or the make-up day picked
+};
+
+extern GameSession game;

@@ -1,0 +1,161 @@
+// Console stand-in realised on a Linux terminal.
+#include "platform/console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/program_end.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+struct Console {
+    enum class State { unopened, open, null, closed } state = State::unopened;
+    int fd = -1;
+    termios saved{};
+    bool saved_valid = false;
+    Cell drawn[kScreenRows][kScreenColumns];
+    bool drawn_valid = false;
+    int drawn_x = 0, drawn_y = 0;
+    bool drawn_cursor = true;
+};
+Console con;
+
+// What gives the terminal back: written from a signal handler, so it is a
+// fixed string and a saved termios.
+constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+void write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// SGR for a PC attribute: foreground 0-15 (bright as 90-97), background,
+// blink.  PC colour order differs from ANSI order.
+void append_sgr(std::string& out, uint8_t attr) {
+    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x07;
+    out += "\x1b[0;";
+    out += std::to_string(fg >= 8 ? 90 + kAnsi[fg - 8] : 30 + kAnsi[fg]);
+    out += ';';
+    out += std::to_string(40 + kAnsi[bg]);
+    if (attr & 0x80) out += ";5";
+    out += 'm';
+}
+
+void fatal_signal(int sig) {
+    if (con.state == Console::State::open) {
+        write_all(con.fd, kRestore, sizeof kRestore - 1);
+        if (con.saved_valid) tcsetattr(con.fd, TCSANOW, &con.saved);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void termination_signal(int sig) { request_termination(sig); }
+
+}  // namespace
+
+void console_open() {
+    if (con.state != Console::State::unopened) return;
+    if (!::isatty(STDOUT_FILENO)) {
+        con.state = Console::State::null;
+        return;
+    }
+    con.fd = STDOUT_FILENO;
+    if (tcgetattr(con.fd, &con.saved) == 0) {
+        con.saved_valid = true;
+        termios raw = con.saved;
+        // Raw keys, no signals from Ctrl-C: the break keys are off for the run.
+        raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+        raw.c_cflag |= CS8;
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(con.fd, TCSANOW, &raw);
+    }
+    con.state = Console::State::open;
+    con.drawn_valid = false;
+    const char enter[] = "\x1b[?1049h\x1b[H\x1b[2J";
+    write_all(con.fd, enter, sizeof enter - 1);
+}
+
+void console_use_null() {
+    if (con.state == Console::State::open) console_close();
+    con.state = Console::State::null;
+}
+
+bool console_is_null() { return con.state == Console::State::null; }
+bool console_is_open() { return con.state == Console::State::open; }
+int console_input_fd() { return con.state == Console::State::open ? STDIN_FILENO : -1; }
+void console_invalidate() { con.drawn_valid = false; }
+
+void console_present() {
+    if (con.state == Console::State::unopened) console_open();
+    if (con.state != Console::State::open) return;
+    const TextScreen& s = text_screen;
+    const bool cursor = screen_cursor_visible();
+    if (!s.changed && con.drawn_valid && s.x == con.drawn_x && s.y == con.drawn_y &&
+        cursor == con.drawn_cursor)
+        return;
+    std::string out;
+    int last_attr = -1;
+    for (int row = 0; row < kScreenRows; ++row) {
+        int next_col = -1;  // where the terminal's cursor is after the last cell sent
+        for (int col = 0; col < kScreenColumns; ++col) {
+            const Cell& c = s.cells[row][col];
+            Cell& d = con.drawn[row][col];
+            if (con.drawn_valid && c.ch == d.ch && c.attr == d.attr) continue;
+            if (next_col != col) {
+                out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+            }
+            if (c.attr != last_attr) {
+                append_sgr(out, c.attr);
+                last_attr = c.attr;
+            }
+            cp437::append_utf8(out, c.ch);
+            d = c;
+            next_col = col + 1;
+        }
+    }
+    out += "\x1b[" + std::to_string(s.y) + ";" + std::to_string(s.x) + "H";
+    out += cursor ? "\x1b[?25h" : "\x1b[?25l";
+    write_all(con.fd, out.data(), out.size());
+    con.drawn_valid = true;
+    con.drawn_x = s.x;
+    con.drawn_y = s.y;
+    con.drawn_cursor = cursor;
+    text_screen.changed = false;
+}
+
+void console_close() {
+    if (con.state == Console::State::open) {
+        write_all(con.fd, kRestore, sizeof kRestore - 1);
+        if (con.saved_valid) tcsetattr(con.fd, TCSANOW, &con.saved);
+        con.state = Console::State::closed;
+    }
+    const std::string notes = take_notes_after_exit();
+    if (!notes.empty()) write_all(con.fd >= 0 ? con.fd : STDERR_FILENO, notes.data(), notes.size());
+}
+
+void console_install_signal_handlers() {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, fatal_signal);
+    struct sigaction sa {};
+    sa.sa_handler = termination_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}

@@ -1,0 +1,65 @@
+// DOS-style files on POSIX: every failure becomes its DOS error number, and
+// the checked operations end the program with the run-time error report
+// ("Runtime error N" on the local console, exit code N).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum DosError : int {
+    kFileNotFound = 2,
+    kPathNotFound = 3,
+    kAccessDenied = 5,
+    kReadError = 100,     // also a short read
+    kWriteError = 101,
+    kFileNotOpen = 103,
+    kInvalidNumeric = 106,
+};
+
+// Reports "Runtime error N" on the local console and ends with exit code N.
+[[noreturn]] void runtime_error(int code);
+
+// The DOS error number of a failed open (errno given).
+int dos_error_for_open(int err);
+
+struct DosFile {
+    int fd = -1;
+    std::string name;
+    // Buffer for line reading.
+    std::string pending;
+    bool at_eof = false;
+};
+
+bool file_exists(const std::string& path);
+
+// Opening: the try_ forms answer false (and set *error) instead of ending.
+bool try_open_read(const std::string& path, DosFile& file, int* error = nullptr);
+bool try_open_read_write(const std::string& path, DosFile& file, int* error = nullptr);
+DosFile open_read(const std::string& path);
+DosFile open_read_write(const std::string& path);
+DosFile create_file(const std::string& path);  // empty, read and write
+
+// Reads exactly `size` bytes (a short read is error 100).
+void file_read(DosFile& file, void* data, std::size_t size);
+// Reads up to `size` bytes; returns the count.
+std::size_t file_read_some(DosFile& file, void* data, std::size_t size);
+void file_write(DosFile& file, const void* data, std::size_t size);
+void file_write(DosFile& file, std::string_view bytes);
+void file_seek(DosFile& file, int64_t offset);
+int64_t file_size(DosFile& file);
+void file_close(DosFile& file);
+void file_delete(const std::string& path);
+
+// Reads one text line (CR LF or LF), cut at `limit` characters with the rest
+// of the line skipped.  False at end of file with nothing read.
+bool file_read_line(DosFile& file, std::string& line, std::size_t limit = 255);
+
+// Whole-file rewrite: the bytes go to a temporary file in the same folder,
+// which is then renamed over the old file, so another node reads either the
+// old or the new file, never half of one.  Ends with the run-time error
+// report on failure (the old file stays as it was).
+void replace_file(const std::string& path, std::string_view bytes);
+
+// The whole content of a file, or false when it cannot be read.
+bool read_whole_file(const std::string& path, std::string& bytes, int* error = nullptr);

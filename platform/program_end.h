@@ -1,0 +1,28 @@
+// Program end with an exit code and the chain of exit handlers.
+//
+// end_program throws; the program's entry catches it, runs the exit-handler
+// chain and returns the code.  Nothing calls std::exit, so a whole run can
+// be repeated inside one test process.
+#pragma once
+
+using ExitProc = void (*)();
+
+struct ProgramEnd {
+    int code;
+};
+
+[[noreturn]] void end_program(int code);
+
+// Installs `proc` as the exit handler and returns the one installed before,
+// which the new handler is expected to call when it is done.
+ExitProc install_exit_proc(ExitProc proc);
+
+// Runs `body` and, however it ends, the exit-handler chain; returns the code
+// (0 when body returns normally).
+int run_program(int (*body)(int, char**), int argc, char** argv);
+
+// Asks the running program to end at its next wait (SIGTERM, SIGHUP).
+void request_termination(int signal_number);
+// The pending termination signal, 0 when none.
+int termination_requested();
+void clear_termination_request();
