@@ -68,8 +68,9 @@ struct DoorSession {
 
     // Linux wires (additions beyond the PC's serial port).
     WireChoice wire_choice = WireChoice::serial_port;
-    int socket_handle = -1;
-    bool utf8_caller = false;
+    int socket_handle = -1;      // /H:n, or the handle of DOOR32.SYS
+    bool utf8_caller = false;    // /U: UTF-8 to and from the caller instead of CP437
+    std::string com_device[4];   // COMDEVICE n path; empty: /dev/ttyS(n-1)
 };
 
 extern DoorSession door_session;
