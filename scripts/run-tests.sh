@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds (plain and with the sanitizers) and runs
+# every test: unit, whole-program and end-to-end, then the fuzz targets for a
+# short fixed time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" --sanitize
+jobs=$(nproc)
+echo "== tests (plain build)"
+(cd "$root/build" && ctest --output-on-failure -j"$jobs")
+echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$root/build-sanitize" && ctest --output-on-failure -j"$jobs" -LE e2e)
+if [[ -x "$root/fuzz/run_fuzzers.sh" ]]; then
+    echo "== fuzz targets"
+    "$root/fuzz/run_fuzzers.sh"
+fi
