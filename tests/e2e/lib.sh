@@ -1,0 +1,52 @@
+# Helpers for the end-to-end scripts: a private tmux server at 80 x 25 with a
+# plain shell, polling its screen with a timeout.
+# Usage: source lib.sh; e2e_start NAME; ...; e2e_stop
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    [[ -n ${E2E_SOCK:-} ]] && tmux -L "$E2E_SOCK" capture-pane -p -t e2e >&2 2>/dev/null
+    e2e_stop
+    exit 1
+}
+
+e2e_start() {
+    E2E_SOCK="$1$$"
+    E2E_DIR=$(mktemp -d /tmp/toolshac-e2e-XXXXXX)
+    tmux -L "$E2E_SOCK" -f /dev/null new-session -d -s e2e -x 80 -y 25 "env PS1='$ ' bash --norc --noprofile"
+    tmux -L "$E2E_SOCK" set-option -t e2e status off >/dev/null
+    tmux -L "$E2E_SOCK" resize-window -t e2e -x 80 -y 25 >/dev/null 2>&1 || true
+}
+
+e2e_stop() {
+    [[ -n ${E2E_SOCK:-} ]] && tmux -L "$E2E_SOCK" kill-server 2>/dev/null
+    [[ -n ${E2E_DIR:-} && -d $E2E_DIR ]] && rm -rf "$E2E_DIR"
+    E2E_SOCK=""
+}
+
+e2e_keys() { tmux -L "$E2E_SOCK" send-keys -t e2e "$@"; }
+e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t e2e; }
+e2e_screen_colours() { tmux -L "$E2E_SOCK" capture-pane -p -e -t e2e; }
+e2e_flag() { tmux -L "$E2E_SOCK" display -p -t e2e "#{$1}"; }
+
+# Waits until the screen shows TEXT (a fixed string), at most SECONDS (20).
+e2e_wait_for() {
+    local text=$1 limit=${2:-20} i
+    for ((i = 0; i < limit * 10; i++)); do
+        e2e_screen | grep -qF -- "$text" && return 0
+        sleep 0.1
+    done
+    e2e_fail "timed out waiting for: $text"
+}
+
+# The terminal is as the shell left it: main screen, cursor shown, cooked mode.
+e2e_expect_terminal_restored() {
+    local what=$1
+    [[ $(e2e_flag alternate_on) == 0 ]] || e2e_fail "$what: still on the alternate screen"
+    [[ $(e2e_flag cursor_flag) == 1 ]] || e2e_fail "$what: cursor hidden"
+    e2e_keys "stty -a | tr ' ' '\n' | grep -x -e icanon -e echo -e isig | tr '\n' ' '; echo STTY-DONE" Enter
+    e2e_wait_for "STTY-DONE"
+    e2e_screen | grep -q "icanon isig echo" || e2e_screen | grep -q "isig icanon echo" ||
+        e2e_screen | grep -qE "icanon.*echo" || e2e_fail "$what: terminal not in cooked mode"
+    e2e_keys "clear" Enter
+    sleep 0.2
+}
