@@ -14,5 +14,7 @@ constexpr const char* kNotices[7] = {
 
 void detect_multitasker() { door_session.multitasker = 0; }
 bool detect_rip() { return false; }
-void door_give_slice() { idle_wait(10); }
+// Plain DOS idle: wait on the keyboard and the wire for up to 20 ms; input
+// ends the wait at once.
+void door_give_slice() { idle_wait(20); }
 const char* multitasker_notice() { return kNotices[door_session.multitasker % 7]; }
