@@ -13,6 +13,7 @@ namespace {
 IdleHook idle_hook = nullptr;
 TerminationHook termination_hook = nullptr;
 bool saw_input = false;
+int64_t quiet_at = -1;
 }  // namespace
 
 void set_idle_hook(IdleHook hook) { idle_hook = hook; }
@@ -32,6 +33,8 @@ bool idle_wait_saw_input() {
     return s;
 }
 
+int64_t idle_wait_quiet_at() { return quiet_at; }
+
 void idle_wait(int max_ms) {
     check_termination();
     flush_pending_output();
@@ -48,6 +51,9 @@ void idle_wait(int max_ms) {
     if (keyboard_input_fd() >= 0) fds[n++] = pollfd{keyboard_input_fd(), POLLIN, 0};
     if (wire_input_fd() >= 0) fds[n++] = pollfd{wire_input_fd(), POLLIN, 0};
     const int rc = ::poll(fds, static_cast<nfds_t>(n), max_ms);
-    if (rc > 0) saw_input = true;
+    if (rc > 0)
+        saw_input = true;
+    else if (rc == 0)
+        quiet_at = clock_monotonic_ms();
     check_termination();
 }

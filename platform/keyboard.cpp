@@ -92,8 +92,8 @@ void refresh_terminal_keys() {
     if (source != Source::terminal) return;
     if (console_input_fd() < 0) console_open();
     const int64_t now = clock_monotonic_ms();
-    if (decoder.keys.empty() && decoder.pending.empty() && now == last_poll_ms && !idle_wait_saw_input())
-        return;
+    const bool idle = decoder.keys.empty() && decoder.pending.empty();
+    if (idle && (now == last_poll_ms || now == idle_wait_quiet_at()) && !idle_wait_saw_input()) return;
     last_poll_ms = now;
     if (terminal_has_bytes()) read_terminal();
     const bool timed_out =
