@@ -1,0 +1,61 @@
+// Field input.  Typed keys are shown where they go, in the colour already
+// set; Backspace writes a blank over the last cell and leaves the cursor on
+// it.
+#include "setup/field_input.h"
+
+#include "platform/text_screen.h"
+#include "setup/setup_keys.h"
+
+namespace {
+
+// Shows `key` in the field's cell number `index` (0-based).
+void show_key_at(const FieldLayout& field, std::size_t index, uint8_t key) {
+    screen_goto(field.input_x + static_cast<int>(index), field.input_y);
+    screen_write(std::string(1, static_cast<char>(key)));
+}
+
+void blank_cell(const FieldLayout& field, std::size_t index) {
+    show_key_at(field, index, ' ');
+    screen_goto(field.input_x + static_cast<int>(index), field.input_y);
+}
+
+}  // namespace
+
+void blank_field(const FieldLayout& field, int count) {
+    screen_goto(field.input_x, field.input_y);
+    screen_write(std::string(static_cast<std::size_t>(count), ' '));
+    screen_goto(field.input_x, field.input_y);
+}
+
+std::string read_text_field(const FieldLayout& field) {
+    std::string text;
+    for (;;) {
+        const uint8_t key = read_setup_key();
+        if (key == kEnter) return text;
+        if (key == kBackspace) {
+            if (text.empty()) continue;
+            text.pop_back();
+            blank_cell(field, text.size());
+        } else if (text.size() < static_cast<std::size_t>(field.limit)) {
+            show_key_at(field, text.size(), key);
+            text += static_cast<char>(key);
+        }
+    }
+}
+
+std::string read_one_key_field(const FieldLayout& field) {
+    blank_field(field, 2);
+    std::string taken;
+    for (;;) {
+        const uint8_t key = read_setup_key();
+        if (key == kEnter) {
+            if (!taken.empty()) return taken;
+        } else if (key == kBackspace) {
+            taken.clear();
+            blank_cell(field, 0);
+        } else if (taken.empty() && field.keys.find(static_cast<char>(key)) != std::string::npos) {
+            show_key_at(field, 0, key);
+            taken = static_cast<char>(key);
+        }
+    }
+}

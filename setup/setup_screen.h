@@ -1,0 +1,5 @@
+// The setup screen drawn at the start of every pass: title, the red frame
+// with its shadow, the labels and the empty input cells.
+#pragma once
+
+void draw_setup_screen();
