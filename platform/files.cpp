@@ -178,11 +178,10 @@ bool file_read_line(DosFile& file, std::string& line, std::size_t limit) {
     return got_any;
 }
 
-void replace_file(const std::string& path, std::string_view bytes) {
+bool try_replace_file(const std::string& path, std::string_view bytes, int* error) {
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
     DosFile f;
-    int err = 0;
-    if (!open_with(temp, O_WRONLY | O_CREAT | O_TRUNC, f, &err)) runtime_error(err);
+    if (!open_with(temp, O_WRONLY | O_CREAT | O_TRUNC, f, error)) return false;
     const auto* in = bytes.data();
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -202,8 +201,15 @@ void replace_file(const std::string& path, std::string_view bytes) {
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int e = errno;
         ::unlink(temp.c_str());
-        runtime_error(e == ENOENT ? kPathNotFound : kAccessDenied);
+        if (error) *error = e == ENOENT ? kPathNotFound : kAccessDenied;
+        return false;
     }
+    return true;
+}
+
+void replace_file(const std::string& path, std::string_view bytes) {
+    int err = 0;
+    if (!try_replace_file(path, bytes, &err)) runtime_error(err);
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes, int* error) {

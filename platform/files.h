@@ -60,6 +60,10 @@ bool file_read_line(DosFile& file, std::string& line, std::size_t limit = 255);
 // old or the new file, never half of one.  Ends with the run-time error
 // report on failure (the old file stays as it was).
 void replace_file(const std::string& path, std::string_view bytes);
+// The same rewrite for a file that may be impossible to create (a missing
+// folder, no permission): answers false and sets *error instead of ending.
+// A failure while writing the created file still ends the program.
+bool try_replace_file(const std::string& path, std::string_view bytes, int* error = nullptr);
 
 // The whole content of a file, or false when it cannot be read.
 bool read_whole_file(const std::string& path, std::string& bytes, int* error = nullptr);

@@ -1,0 +1,22 @@
+// The ranking table and rank_by_score: the one order of players that the
+// score card, the daily scores, the bulletins and the month-end maintenance
+// all show.  Tied players end in the order these exact steps leave them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// One entry: a 0-based roster record number and the score it is ranked by.
+struct RankEntry {
+    int32_t position;
+    int32_t score;
+};
+
+// Made fresh for each use, in roster order (entry i holds record i); it grows
+// with the roster, so every player of any roster has his entry.
+using RankingTable = std::vector<RankEntry>;
+
+// Sorts entries 0 to `last` in place, highest score first, by a diminishing
+// gap sort that starts with the gap `last` and halves it; equal scores are
+// never exchanged.  With `last` below 1 the table is left as it is.
+void rank_by_score(RankingTable& table, int32_t last);
