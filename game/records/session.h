@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/records/records.h"
+
 struct GameSettings {
     int16_t hands_per_day = 0;  // values above 5 become 5
     int16_t make_up_days = 0;
@@ -29,6 +31,14 @@ struct GameSession {
     int16_t year = 2000;
     int16_t days_in_month = 31;
     int16_t play_day = 1;  // today, or the make-up day picked
+
+    // The current player (check-in sets them; the game's result writes the
+    // record back with write_player_back of game/records/roster.h).
+    PlayerRecord player;          // working copy of the player's roster record
+    int16_t player_position = 0;  // 0-based record number; the record count for a new player
+    bool new_player = false;      // not in the roster at check-in: written back by name
+    std::string day_score_text;   // score text of the play day's score (format_scores)
+    std::string month_score_text; // score text of month_score (format_scores)
 };
 
 extern GameSession game;

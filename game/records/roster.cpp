@@ -1,0 +1,49 @@
+// Roster access by record number, the lookup by name and the write-back of
+// the current player's record.
+#include "game/records/roster.h"
+
+DosFile open_roster() { return open_read_write(kRosterFileName); }
+
+int16_t roster_count(DosFile& roster) {
+    const int64_t records = file_size(roster) / static_cast<int64_t>(kPlayerRecordSize);
+    // Positions are 16-bit; a roster of more than 32767 players is far beyond
+    // any BBS and would break every position anyway.
+    return static_cast<int16_t>(records > INT16_MAX ? INT16_MAX : records);
+}
+
+PlayerRecord read_player(DosFile& roster, int position) {
+    std::string bytes(kPlayerRecordSize, '\0');
+    file_seek(roster, static_cast<int64_t>(position) * static_cast<int64_t>(kPlayerRecordSize));
+    file_read(roster, bytes.data(), bytes.size());
+    return decode_player_record(bytes);
+}
+
+void write_player(DosFile& roster, int position, const PlayerRecord& record) {
+    file_seek(roster, static_cast<int64_t>(position) * static_cast<int64_t>(kPlayerRecordSize));
+    file_write(roster, encode_player_record(record));
+}
+
+PlayerLookup find_player(DosFile& roster, const std::string& name) {
+    const int16_t count = roster_count(roster);
+    for (int16_t i = 0; i < count; ++i) {
+        if (read_player(roster, i).name == name) return {true, i};
+    }
+    return {false, count};
+}
+
+// The record at `position` still belongs to the player named `name`.
+static bool holds_player(DosFile& roster, int16_t position, const std::string& name) {
+    return position >= 0 && position < roster_count(roster) &&
+           read_player(roster, position).name == name;
+}
+
+int16_t write_player_back(DosFile& roster, const PlayerRecord& player, int16_t position,
+                          bool new_player) {
+    if (new_player || !holds_player(roster, position, player.name)) {
+        position = find_player(roster, player.name).position;
+    }
+    write_player(roster, position, player);
+    return position;
+}
+
+void create_empty_roster() { replace_file(kRosterFileName, ""); }

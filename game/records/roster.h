@@ -1,0 +1,51 @@
+// The roster Toolshac.Dat: one 318-byte PlayerRecord per player of the month,
+// in the order they were first written, no header.  Access by 0-based record
+// number on an open roster; every failed open, read, write or seek ends the
+// program with the run-time error report.  No record is locked: other nodes may
+// write the file at any time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/records/records.h"
+#include "platform/files.h"
+
+// Opens the roster for reading and writing (run-time error when it cannot be).
+DosFile open_roster();
+
+// Number of whole records: the file size divided by 318, rounded down.
+int16_t roster_count(DosFile& roster);
+
+// Reads / writes the record at a 0-based position.  Reading past the end is
+// a short read (run-time error 100); writing at the record count appends.
+PlayerRecord read_player(DosFile& roster, int position);
+void write_player(DosFile& roster, int position, const PlayerRecord& record);
+
+struct PlayerLookup {
+    bool found = false;
+    int16_t position = 0;  // the record's number, or the record count when not found
+};
+
+// Scans from record 0 upwards for the first record whose name equals `name`
+// exactly (same length, same bytes: case matters).
+PlayerLookup find_player(DosFile& roster, const std::string& name);
+
+// Writes the current player's record back into the roster when the caller
+// leaves the game, on an open roster.  Returns the position written.
+//
+//  - new_player (the player was not in the roster at check-in): the record goes
+//    over the first record with the player's name (another node may have
+//    written one since), else it is appended.
+//  - otherwise: written at `position` when the record there still holds the
+//    player's name.  When it does not, the roster changed since check-in
+//    (another node's monthly maintenance emptied it, and other players may
+//    have been added since): the player is looked up by name again and the
+//    record goes there, or is appended when absent.  A record is thus never
+//    written over another player's record, nor past the end of the file.
+int16_t write_player_back(DosFile& roster, const PlayerRecord& player, int16_t position,
+                          bool new_player);
+
+// Recreates the roster with no records (start-up creation and the monthly
+// maintenance), as a whole-file rewrite.
+void create_empty_roster();
