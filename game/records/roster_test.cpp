@@ -1,0 +1,171 @@
+// The roster file: record count, access by position, the lookup by name and
+// the write-back of the current player, on real files in a fresh directory.
+#include "game/records/roster.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/program_end.h"
+#include "platform/text_screen.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+// A roster record image built from the offset table: name and month score.
+std::string image(const std::string& name, int32_t month_score) {
+    std::string b(318, '\0');
+    for (int d = 1; d <= 31; ++d) b[2 + 9 * (d - 1) + 5] = 1;
+    b[281] = static_cast<char>(name.size());
+    b.replace(282, name.size(), name);
+    for (int i = 0; i < 4; ++i) b[302 + i] = static_cast<char>(static_cast<uint32_t>(month_score) >> (8 * i));
+    return b;
+}
+
+std::string roster_of(const std::vector<std::string>& names) {
+    std::string all;
+    for (std::size_t i = 0; i < names.size(); ++i) all += image(names[i], 100 * static_cast<int32_t>(i + 1));
+    return all;
+}
+
+// Names of the records in the roster file, in file order.
+std::vector<std::string> names_in(const TestMachine& m) {
+    const std::string all = m.read_file("Toolshac.Dat");
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at + 318 <= all.size(); at += 318)
+        names.push_back(all.substr(at + 282, static_cast<uint8_t>(all[at + 281])));
+    return names;
+}
+
+// Given a roster built byte by byte, we expect each record by position and
+// the same file after writing every record back.
+TEST(Roster, ReadsByPositionAndWritesBackIdentically) {
+    TestMachine m;
+    const std::string file = roster_of({"AL ONE", "BO TWO", "CY THREE"});
+    m.write_file("Toolshac.Dat", file);
+    DosFile roster = open_roster();
+    ASSERT_EQ(3, roster_count(roster));
+    for (int i = 0; i < 3; ++i) {
+        const PlayerRecord r = read_player(roster, i);
+        EXPECT_EQ(100 * (i + 1), r.month_score);
+        write_player(roster, i, r);
+    }
+    EXPECT_EQ("BO TWO", read_player(roster, 1).name);
+    file_close(roster);
+    EXPECT_EQ(file, m.read_file("Toolshac.Dat"));
+}
+
+struct CountCase {
+    std::size_t size;
+    int16_t count;
+};
+
+// Given sizes that are not multiples of 318, we expect the count rounded down.
+TEST(Roster, CountIsTheSizeDividedBy318RoundedDown) {
+    const CountCase cases[] = {{0, 0}, {317, 0}, {318, 1}, {635, 1}, {636, 2}, {3 * 318 + 100, 3}};
+    for (const CountCase& c : cases) {
+        TestMachine m;
+        m.write_file("Toolshac.Dat", std::string(c.size, '\0'));
+        DosFile roster = open_roster();
+        EXPECT_EQ(c.count, roster_count(roster)) << c.size;
+        file_close(roster);
+    }
+}
+
+// Given a roster with a trailing partial record, we expect reading that last
+// position to be run-time error 100 and the file untouched.
+TEST(Roster, ReadingThePartialRecordIsAShortRead) {
+    TestMachine m;
+    screen_reset();
+    const std::string file = roster_of({"AL ONE"}) + std::string(100, 'q');
+    m.write_file("Toolshac.Dat", file);
+    DosFile roster = open_roster();
+    int code = 0;
+    try {
+        read_player(roster, 1);
+    } catch (const ProgramEnd& end) {
+        code = end.code;
+    }
+    EXPECT_EQ(100, code);
+    EXPECT_EQ(file, m.read_file("Toolshac.Dat"));
+}
+
+struct FindCase {
+    const char* what;
+    std::vector<std::string> roster;
+    std::string name;
+    bool found;
+    int16_t position;
+};
+
+// Given rosters and names, we expect the exact, first match, or the count.
+TEST(Roster, FindPlayer) {
+    const FindCase cases[] = {
+        {"empty roster", {}, "AL ONE", false, 0},
+        {"first record", {"AL ONE", "BO TWO"}, "AL ONE", true, 0},
+        {"later record", {"AL ONE", "BO TWO", "CY THREE"}, "CY THREE", true, 2},
+        {"case differs", {"Al One", "BO TWO"}, "AL ONE", false, 2},
+        {"prefix only", {"AL ONES", "AL ON"}, "AL ONE", false, 2},
+        {"first of two", {"BO TWO", "AL ONE", "AL ONE"}, "AL ONE", true, 1},
+        {"absent among 7", {"A", "B", "C", "D", "E", "F", "G"}, "H", false, 7},
+    };
+    for (const FindCase& c : cases) {
+        TestMachine m;
+        m.write_file("Toolshac.Dat", roster_of(c.roster));
+        DosFile roster = open_roster();
+        const PlayerLookup got = find_player(roster, c.name);
+        file_close(roster);
+        EXPECT_EQ(c.found, got.found) << c.what;
+        EXPECT_EQ(c.position, got.position) << c.what;
+    }
+}
+
+struct WriteBackCase {
+    const char* what;
+    std::vector<std::string> before;  // the roster when the player quits
+    int16_t position;                 // player_position from check-in
+    bool new_player;
+    int16_t written;                  // where the record must go
+    std::vector<std::string> after;
+};
+
+// Given the roster as another node left it, we expect the player's record at
+// his own place, never over someone else's record, never past the end.
+TEST(Roster, WritePlayerBack) {
+    const WriteBackCase cases[] = {
+        {"unchanged roster", {"AL", "ME", "CY"}, 1, false, 1, {"AL", "ME", "CY"}},
+        {"emptied roster", {}, 2, false, 0, {"ME"}},
+        {"emptied, others added since", {"AL", "BO"}, 1, false, 2, {"AL", "BO", "ME"}},
+        {"emptied, me re-added by another node", {"AL", "ME"}, 0, false, 1, {"AL", "ME"}},
+        {"position beyond the end", {"AL"}, 5, false, 1, {"AL", "ME"}},
+        {"new player, empty roster", {}, 0, true, 0, {"ME"}},
+        {"new player, one other", {"AL"}, 0, true, 1, {"AL", "ME"}},
+        {"new player written meanwhile", {"ME"}, 0, true, 0, {"ME"}},
+        {"new player among others", {"AL", "ME", "BO"}, 3, true, 1, {"AL", "ME", "BO"}},
+        {"new player, twice in roster", {"AL", "ME", "ME"}, 3, true, 1, {"AL", "ME", "ME"}},
+    };
+    for (const WriteBackCase& c : cases) {
+        TestMachine m;
+        m.write_file("Toolshac.Dat", roster_of(c.before));
+        PlayerRecord me = new_player_record("ME");
+        me.month_score = 4242;
+        DosFile roster = open_roster();
+        EXPECT_EQ(c.written, write_player_back(roster, me, c.position, c.new_player)) << c.what;
+        EXPECT_EQ(4242, read_player(roster, c.written).month_score) << c.what;
+        file_close(roster);
+        EXPECT_EQ(c.after, names_in(m)) << c.what;
+        EXPECT_EQ(0u, m.read_file("Toolshac.Dat").size() % 318) << c.what;
+    }
+}
+
+// Given a full roster, we expect create_empty_roster to leave a 0-byte file.
+TEST(Roster, CreateEmptyRoster) {
+    TestMachine m;
+    m.write_file("Toolshac.Dat", roster_of({"AL", "BO"}));
+    create_empty_roster();
+    ASSERT_TRUE(m.has_file("Toolshac.Dat"));
+    EXPECT_EQ(0u, m.read_file("Toolshac.Dat").size());
+}
+
+}  // namespace
