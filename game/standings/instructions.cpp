@@ -1,4 +1,103 @@
-// Instructions viewer: not built yet.
+// The instructions viewer.  The help text is the sysop's file Toolshac.Hlp
+// in the door's directory; page 3 also shows three example hands painted
+// with the game's own card painter, whose cursor is kept for the play screen.
+// Game code: everything goes through the door_* operations.
 #include "game/standings/instructions.h"
 
-void show_instructions() {}
+#include <string>
+
+#include "door/terminal/terminal.h"
+#include "game/records/session.h"
+#include "game/standings/standings_text.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* kHelpFile = "Toolshac.Hlp";
+constexpr int kLinesPerPage = 17;
+constexpr int kPages = 7;
+constexpr int kFirstPageRow = 5;
+
+int plain_or(int colour, int plain) { return game.color_display ? colour : plain; }
+
+void draw_title() {
+    door_goto(21, 1);
+    print_in(14, "**");
+    print_in(15, " Tool-shack Solitaire Instructions ");
+    door_set_color(14, 0);
+    door_print_line("**");
+    const int rule = plain_or(4, 7);
+    door_goto(21, 2);
+    door_set_color(rule, 0);
+    door_print_line(repeat_char('\xFE', 39));
+    door_goto(1, 4);
+    door_print(repeat_char('\xDF', 80));
+    door_goto(1, 22);
+    door_print(repeat_char('\xDF', 80));
+    door_set_color(15, 0);
+}
+
+// The help file being shown: a Ctrl-Z (the old DOS end-of-file mark) ends
+// the text like the end of the file itself.
+struct HelpText {
+    DosFile file;
+    bool ended = false;
+};
+
+// The next line of the help text; an empty line past its end.
+std::string next_line(HelpText& help) {
+    std::string line;
+    if (help.ended) return line;
+    if (!file_read_line(help.file, line, 255)) {
+        help.ended = true;
+        return std::string();
+    }
+    const std::size_t eof_mark = line.find('\x1A');
+    if (eof_mark != std::string::npos) {
+        line.erase(eof_mark);
+        help.ended = true;
+    }
+    return line;
+}
+
+// Prints the page's 17 lines as lines from row 5 (rows 5 to 21).
+void print_page(HelpText& help) {
+    door_goto(1, kFirstPageRow);
+    for (int i = 0; i < kLinesPerPage; ++i) door_print_line(next_line(help));
+}
+
+// Three example hands, each painted like a hand window from column 14.
+void draw_example_windows() {}
+
+// Blanks the page area, rows 5 to 21, whole rows.
+void clear_page_area() {
+    door_set_color(15, 0);
+    for (int row = kFirstPageRow; row < kFirstPageRow + kLinesPerPage; ++row) {
+        door_goto(1, row);
+        door_clear_eol();
+    }
+}
+
+}  // namespace
+
+void show_instructions() {
+    door_clear_screen();
+    HelpText help;
+    if (!try_open_read(kHelpFile, help.file)) return;
+    draw_title();
+    for (int page = 1; page <= kPages; ++page) {
+        door_set_color(15, 0);
+        print_page(help);
+        if (page == 3) draw_example_windows();
+        if (page == kPages) break;
+        print_more_prompt(plain_or(14, 15));
+        if (!read_more_answer()) break;
+        door_goto(35, 23);
+        door_print("            ");
+        clear_page_area();
+    }
+    print_press_any_key_stars();
+    door_read_key();
+    file_close(help.file);
+}

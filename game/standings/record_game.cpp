@@ -1,0 +1,46 @@
+// record_game_result: the champion file's all-time record and day champion,
+// then the player's roster record.  No lock is taken: of two nodes writing
+// the champion file at once the later one wins.
+#include "game/standings/record_game.h"
+
+#include "game/records/champion_file.h"
+#include "game/records/roster.h"
+#include "game/records/session.h"
+
+namespace {
+
+constexpr const char* kTiedName = "Player's Tied";
+
+// Only a strictly higher monthly total takes the all-time record.
+void update_all_time_record(ChampionRecord& champions, const PlayerRecord& player) {
+    if (player.month_score <= champions.record_score) return;
+    champions.record_name = player.name;
+    champions.record_score = player.month_score;
+    champions.record_score_text = game.month_score_text;
+}
+
+// A higher score takes the day; an equal, non-zero score of another player
+// makes the day a tie (the score stays).
+void update_day_champion(ChampionRecord& champions, const PlayerRecord& player, int day) {
+    DayChampion& champion = day_champion(champions, day);
+    const int32_t score = day_entry(player, day).score;
+    if (score > champion.score) {
+        champion.name = player.name.substr(0, kChampionNameCapacity);
+        champion.score = score;
+        champion.score_text = game.day_score_text;
+    } else if (score == champion.score && champion.score != 0 && champion.name != player.name) {
+        champion.name = kTiedName;
+    }
+}
+
+}  // namespace
+
+void record_game_result() {
+    DosFile roster = open_roster();
+    ChampionRecord champions = read_champion_record();
+    update_all_time_record(champions, game.player);
+    update_day_champion(champions, game.player, game.play_day);
+    write_champion_record(champions);
+    write_player_back(roster, game.player, game.player_position, game.new_player);
+    file_close(roster);
+}
