@@ -7,6 +7,7 @@
 #include <string>
 
 #include "door/terminal/terminal.h"
+#include "game/cards/card_faces.h"
 #include "game/records/session.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
@@ -67,8 +68,30 @@ void print_page(HelpText& help) {
     for (int i = 0; i < kLinesPerPage; ++i) door_print_line(next_line(help));
 }
 
-// Three example hands, each painted like a hand window from column 14.
-void draw_example_windows() {}
+// Page 3's example hands: a play of four (3♦ … 3♣), a play of two
+// (A♣ … 7♣) and a split (4♣ 4♥ in the middle).
+struct ExampleWindow {
+    int16_t row;
+    CardCode cards[4];
+};
+constexpr ExampleWindow kExamples[] = {
+    {9, {1, 50, 32, 14}},
+    {13, {25, 45, 21, 18}},
+    {17, {37, 15, 28, 47}},
+};
+
+// Each example is painted like a hand window, from column 14.
+void draw_example_windows() {
+    for (const ExampleWindow& w : kExamples) {
+        card_cursor = CardCursor{14, w.row};
+        for (int i = 0; i < 4; ++i) {
+            paint_card(w.cards[i]);
+            if (i == 3) break;
+            paint_separator();
+            card_cursor.x = static_cast<int16_t>(card_cursor.x + 1);
+        }
+    }
+}
 
 // Blanks the page area, rows 5 to 21, whole rows.
 void clear_page_area() {
@@ -85,6 +108,7 @@ void show_instructions() {
     door_clear_screen();
     HelpText help;
     if (!try_open_read(kHelpFile, help.file)) return;
+    const CardCursor saved_cursor = card_cursor;
     draw_title();
     for (int page = 1; page <= kPages; ++page) {
         door_set_color(15, 0);
@@ -99,5 +123,6 @@ void show_instructions() {
     }
     print_press_any_key_stars();
     door_read_key();
+    card_cursor = saved_cursor;
     file_close(help.file);
 }

@@ -2,6 +2,7 @@
 // the More prompt, the example cards of page 3 and "Press Any Key".
 #include "game/standings/instructions.h"
 
+#include "game/cards/card_faces.h"
 #include "game/standings/standings_fixture_test.h"
 
 namespace {
@@ -67,6 +68,56 @@ TEST_F(InstructionsTest, EnterShowsTheSecondPage) {
     for (int y = 8; y <= 21; ++y) EXPECT_EQ("", row(y)) << y;
     expect_more_prompt();
     expect_caller_sees_local();
+}
+
+// Given page 3, the three example windows stand from column 14 on rows 9,
+// 13 and 17 over the page's text, painted as hand windows; the painter's
+// cursor is given back as it was.
+TEST_F(InstructionsTest, ThirdPageShowsTheExampleWindows) {
+    std::string text;
+    for (int i = 1; i <= 51; ++i) text += std::string(40, 'x') + "\r\n";
+    replace_file("Toolshac.Hlp", text);
+    card_cursor = CardCursor{57, 12};
+    keys({"y", "y"});
+    EXPECT_EQ(kWaitingForInput, run(show_instructions));
+    // 3♦ K♠ 8♥ 3♣: faces at 14, 18, 22, 26, separators at 17, 21, 25.
+    expect_text(14, 9, "3♦", 4, 7);
+    expect_text(16, 9, " ", 4, 7);
+    for (int x : {17, 21, 25})
+        for (int y : {9, 10, 11}) expect_text(x, y, "▐", 8, 7);
+    expect_text(18, 9, "K♠ ", 0, 7);
+    expect_text(22, 9, "8♥ ", 4, 7);
+    expect_text(26, 9, "3♣   ", 0, 7);
+    expect_text(26, 10, "  ♣  ", 0, 7);
+    expect_text(26, 11, "   ♣3", 0, 7);
+    expect_text(31, 9, "xxxxxxxxxx", 15, 0);
+    expect_text(1, 9, "xxxxxxxxxxxxx", 15, 0);
+    // A♣ 8♠ 10♣ 7♣ and K♥ 4♣ 4♥ 10♠.
+    expect_text(14, 13, "A♣ ", 0, 7);
+    expect_text(18, 13, "8♠ ", 0, 7);
+    expect_text(22, 13, "10♣", 0, 7);
+    expect_text(26, 15, "   ♣7", 0, 7);
+    expect_text(14, 17, "K♥ ", 4, 7);
+    expect_text(18, 17, "4♣ ", 0, 7);
+    expect_text(22, 17, "4♥ ", 4, 7);
+    expect_text(26, 17, "10♠  ", 0, 7);
+    expect_text(26, 19, "  ♠10", 0, 7);
+    expect_text(14, 12, "xxxxxxxxxxxxxxxxx", 15, 0);
+    expect_caller_sees_local();
+    card_cursor = CardCursor{57, 12};
+    keys({"y", "y", "n", " "});
+    EXPECT_EQ(0, run(show_instructions));
+    EXPECT_EQ(57, card_cursor.x);
+    EXPECT_EQ(12, card_cursor.y);
+}
+
+// Given page 4, the example windows of page 3 are gone.
+TEST_F(InstructionsTest, FourthPageHasNoCards) {
+    write_help(20);
+    keys({"y", "y", "y"});
+    EXPECT_EQ(kWaitingForInput, run(show_instructions));
+    for (int y = 5; y <= 21; ++y) EXPECT_EQ("", row(y)) << y;
+    expect_more_prompt();
 }
 
 // Given "N" on page 1, the viewer goes straight to "Press Any Key" and
