@@ -1,0 +1,37 @@
+// The month check at every start-up, the monthly maintenance that closes the
+// old month, and the lock between nodes that guards it.  Game code: every
+// screen goes through the door_* operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/records/records.h"
+
+// Start-up step 9: returns at once when no lock file exists; otherwise shows
+// the "another node" box and polls every 100 ms until the lock file is gone.
+// Reads no keys; a dropped carrier still ends the call.  A lock left by a
+// process that has died is taken over and removed.
+void wait_for_maintenance_lock();
+
+// Start-up step 13: creates the month marker when there is none, rewrites it
+// on a new day, and runs the monthly maintenance in a new month.  The lock is
+// taken atomically; a node that finds it taken waits at the lock box and then
+// checks the marker again, so only one node closes the month.
+void check_month_marker();
+
+// Last month's winner as the maintenance names it from the roster.
+struct LastMonthWinner {
+    std::string name = "Nobody";
+    int32_t score = 0;
+    std::string score_text = "0";
+};
+
+// Ranks the roster by monthly total: the top player, "Player's Tied" when
+// the top two totals are equal, or "Nobody" for an empty roster.
+LastMonthWinner name_last_months_winner();
+
+// The maintenance proper, for the node that holds the lock: names last
+// month's winner, resets the daily champions, empties the roster, rewrites
+// the marker (keeping `old_marker.reserved`) and releases the lock.
+void run_monthly_maintenance(const MonthMarker& old_marker);

@@ -1,0 +1,149 @@
+// Lock file stand-in on Linux: exclusive creation, the holder's identity
+// ("pid=... start=... boot=... host=..."), and the take-over of a lock whose
+// holder is gone.  A take-over happens under flock() on the lock file, and
+// only while the file still names the dead holder, so two waiters can never
+// both take it; the live holder never needs flock() because nobody rewrites
+// a lock that names a live process.
+#include "platform/node_lock.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/files.h"
+
+namespace {
+
+std::string first_line_of(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::string boot_id() { return first_line_of("/proc/sys/kernel/random/boot_id"); }
+
+std::string host_name() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+// Start time of a process in clock ticks since boot (field 22 of its stat
+// line), empty when it cannot be read.  Tells a reused pid from the holder.
+std::string process_start(pid_t pid) {
+    const std::string stat = first_line_of("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return {};
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) {
+        if (!(fields >> field)) return {};
+    }
+    return field;
+}
+
+std::map<std::string, std::string> parse_identity(const std::string& text) {
+    std::map<std::string, std::string> values;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        const std::size_t eq = word.find('=');
+        if (eq != std::string::npos) values[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return values;
+}
+
+// The holder named by a lock's content is certainly gone.
+bool holder_gone(const std::string& content) {
+    auto values = parse_identity(content);
+    if (values["host"].empty() || values["host"] != host_name()) return false;
+    const std::string our_boot = boot_id();
+    if (!values["boot"].empty() && !our_boot.empty() && values["boot"] != our_boot) return true;
+    long pid = 0;
+    try {
+        pid = std::stol(values["pid"]);
+    } catch (...) {
+        return false;
+    }
+    if (pid <= 0) return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0) return errno == ESRCH;
+    const std::string start = process_start(static_cast<pid_t>(pid));
+    return !values["start"].empty() && !start.empty() && start != values["start"];
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string read_all(int fd) {
+    std::string text;
+    char chunk[512];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        at += n;
+        if (text.size() > 4096) break;  // no lock of ours is that long
+    }
+    return text;
+}
+
+// The open file is still the one at `path` (not deleted or replaced).
+bool still_at_path(int fd, const std::string& path) {
+    struct stat open_file {}, at_path {};
+    return ::fstat(fd, &open_file) == 0 && open_file.st_nlink > 0 &&
+           ::stat(path.c_str(), &at_path) == 0 && open_file.st_ino == at_path.st_ino &&
+           open_file.st_dev == at_path.st_dev;
+}
+
+}  // namespace
+
+std::string node_lock_identity() {
+    const pid_t pid = ::getpid();
+    return "pid=" + std::to_string(pid) + " start=" + process_start(pid) + " boot=" + boot_id() +
+           " host=" + host_name() + "\n";
+}
+
+bool node_lock_create(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (err != EEXIST) runtime_error(dos_error_for_open(err));
+        // DOS could not create a file where a folder stands either.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) runtime_error(kAccessDenied);
+        return false;
+    }
+    const bool written = write_all(fd, node_lock_identity());
+    if (::close(fd) != 0 || !written) runtime_error(kWriteError);
+    return true;
+}
+
+bool node_lock_take_over_stale(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool taken = false;
+    if (::flock(fd, LOCK_EX) == 0 && still_at_path(fd, path) && holder_gone(read_all(fd))) {
+        taken = ::ftruncate(fd, 0) == 0 && write_all(fd, node_lock_identity());
+    }
+    ::close(fd);  // also releases the flock
+    return taken;
+}

@@ -1,0 +1,26 @@
+// The lock file between nodes: created only when no file of that name exists
+// (O_CREAT | O_EXCL), so of several processes only one gets it, and holding
+// the identity of the process that created it, so that a lock left behind by
+// a process that has died can be taken over instead of blocking every other
+// node for ever.  The game decides what the lock guards.
+#pragma once
+
+#include <string>
+
+// Creates the lock file at `path` with this process's identity in it.  True:
+// this process holds the lock now.  False: a lock file exists already.  Any
+// other failure (no permission, a folder of that name) ends the program with
+// the run-time error report.
+bool node_lock_create(const std::string& path);
+
+// When the lock file at `path` names a holder that is certainly gone (on this
+// machine, its process no longer runs, or the machine has restarted since),
+// rewrites it with this process's identity and answers true: this process
+// holds the lock now.  Of several processes that try at once, only one
+// succeeds.  False in every other case: no lock, a live holder, a holder on
+// another machine, or a lock whose holder cannot be told (an empty file, as
+// an older version of the door or a sysop may leave).
+bool node_lock_take_over_stale(const std::string& path);
+
+// The identity written into a lock file by this process (for tests).
+std::string node_lock_identity();
