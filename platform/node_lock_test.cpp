@@ -1,0 +1,182 @@
+// The lock file between nodes: exclusive creation and the take-over of a lock
+// whose holder is gone, also with several processes trying at once.
+#include "platform/node_lock.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/program_end.h"
+#include "platform/text_screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NodeLockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("toolshac-lock-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        lock = (dir / "Toolshac").string();
+        screen_reset();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string content() const {
+        std::ifstream in(lock);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write_lock(const std::string& text) const { std::ofstream(lock) << text; }
+    fs::path dir;
+    std::string lock;
+};
+
+// The pid of a process that has ended (and been reaped).
+pid_t dead_pid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Our identity with one field replaced (or dropped when `value` is empty).
+std::string identity_with(const std::string& key, const std::string& value) {
+    std::istringstream words(node_lock_identity());
+    std::string word, out;
+    while (words >> word) {
+        if (word.rfind(key + "=", 0) == 0) {
+            if (value.empty()) continue;
+            word = key + "=" + value;
+        }
+        out += word + " ";
+    }
+    return out + "\n";
+}
+
+// Given no lock, we expect the first create to win and the second to see it.
+TEST_F(NodeLockTest, CreateIsExclusive) {
+    EXPECT_TRUE(node_lock_create(lock));
+    EXPECT_EQ(node_lock_identity(), content());
+    EXPECT_FALSE(node_lock_create(lock));
+    EXPECT_EQ(node_lock_identity(), content());
+}
+
+// Given a folder where the lock would go, we expect run-time error 5.
+TEST_F(NodeLockTest, FolderOfThatNameIsAccessDenied) {
+    fs::create_directory(lock);
+    int code = 0;
+    try {
+        node_lock_create(lock);
+    } catch (const ProgramEnd& end) {
+        code = end.code;
+    }
+    EXPECT_EQ(5, code);
+}
+
+struct StaleCase {
+    const char* what;
+    std::string content;
+    bool taken;
+};
+
+// Our identity with the host replaced.
+std::string on_host(std::string identity, const std::string& host) {
+    const std::size_t at = identity.find("host=");
+    return identity.replace(at, std::string::npos, "host=" + host + "\n");
+}
+
+// Given locks of various holders, we expect only a certainly dead holder's
+// lock to be taken over (then it names us), every other left as it was.
+TEST_F(NodeLockTest, TakeOverOnlyWhenTheHolderIsGone) {
+    const std::string dead = std::to_string(dead_pid());
+    const StaleCase cases[] = {
+        {"holder process gone", identity_with("pid", dead), true},
+        {"machine restarted since", identity_with("boot", "00000000-restarted"), true},
+        {"pid reused by a later process", identity_with("start", "1"), true},
+        {"live holder (this process)", node_lock_identity(), false},
+        {"dead holder on another machine", on_host(identity_with("pid", dead), "elsewhere"), false},
+        {"no host recorded", "pid=" + dead + "\n", false},
+        {"empty lock", "", false},
+        {"not one of ours", "\x7f" "ELF binary bytes", false},
+    };
+    for (const StaleCase& c : cases) {
+        write_lock(c.content);
+        EXPECT_EQ(c.taken, node_lock_take_over_stale(lock)) << c.what;
+        EXPECT_EQ(c.taken ? node_lock_identity() : c.content, content()) << c.what;
+    }
+}
+
+// Given no lock file, we expect no take-over and still no file.
+TEST_F(NodeLockTest, NoLockNothingToTakeOver) {
+    EXPECT_FALSE(node_lock_take_over_stale(lock));
+    EXPECT_FALSE(fs::exists(lock));
+}
+
+// Runs `op` in `n` child processes released at the same moment; returns how
+// many answered true.  The children stay alive until all have answered, as a
+// node holding the lock would.
+int race(int n, bool (*op)(const std::string&), const std::string& lock) {
+    int go[2], done[2], results[2];
+    if (::pipe(go) != 0 || ::pipe(done) != 0 || ::pipe(results) != 0) return -1;
+    std::vector<pid_t> kids;
+    for (int i = 0; i < n; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            ::close(done[1]);
+            ::close(results[0]);
+            char c;
+            while (::read(go[0], &c, 1) < 0) {
+            }
+            const char answer = op(lock) ? '1' : '0';
+            if (::write(results[1], &answer, 1) != 1) ::_exit(2);
+            while (::read(done[0], &c, 1) < 0) {
+            }
+            ::_exit(0);
+        }
+        kids.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(done[0]);
+    ::close(results[1]);
+    ::close(go[1]);  // end of file releases them all
+    int winners = 0, answers = 0;
+    char c;
+    while (answers < n && ::read(results[0], &c, 1) == 1) {
+        ++answers;
+        if (c == '1') ++winners;
+    }
+    ::close(done[1]);
+    ::close(results[0]);
+    for (pid_t pid : kids) ::waitpid(pid, nullptr, 0);
+    return answers == n ? winners : -1;
+}
+
+// Given 8 processes creating the lock at once, we expect exactly one to get it.
+TEST_F(NodeLockTest, EightProcessesCreatingOneWins) {
+    for (int round = 0; round < 5; ++round) {
+        fs::remove(lock);
+        EXPECT_EQ(1, race(8, node_lock_create, lock)) << "round " << round;
+    }
+}
+
+// Given a dead holder's lock and 8 processes taking it over at once, we expect
+// exactly one to get it.
+TEST_F(NodeLockTest, EightProcessesTakingOverOneWins) {
+    const std::string stale = identity_with("pid", std::to_string(dead_pid()));
+    for (int round = 0; round < 5; ++round) {
+        write_lock(stale);
+        EXPECT_EQ(1, race(8, node_lock_take_over_stale, lock)) << "round " << round;
+    }
+}
+
+}  // namespace
