@@ -1,44 +1,55 @@
-// Call guard: a first cut (clock, exit handler); the status line, the sysop
-// keys and the chat follow.
+// Call guard: the call clock, the sysop's function keys, eject, carrier loss
+// and the exit handler that runs at every end of the program.  The status
+// line is in status_line.cpp, the chat in chat.cpp.
 #include "door/terminal/call_guard.h"
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
+#include "door/terminal/environment.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
 
 namespace {
+
 ExitProc previous_exit = nullptr;
 uint8_t saved_screen_mode = 3;
 
+int32_t seconds_of_day(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
+
+// Seconds since start_time.  A wall clock hour below the start hour means the
+// call has crossed midnight (once at most).
 int32_t elapsed_seconds() {
     const DosTime now = clock_time();
+    const ClockTime& start = door_session.start_time;
     int hour = now.hour;
-    if (hour < door_session.start_time.hour) hour += 24;
-    return (hour * 3600 + now.minute * 60 + now.second) -
-           (door_session.start_time.hour * 3600 + door_session.start_time.minute * 60 +
-            door_session.start_time.second);
+    if (hour < start.hour) hour += 24;
+    return seconds_of_day(hour, now.minute, now.second) -
+           seconds_of_day(start.hour, start.minute, start.second);
 }
 
+// Runs at every end: the link flushed and closed, the screen mode and the
+// cursor given back, then the handler installed before this one.
 void door_exit_handler() {
     if (!door_session.local_mode && door_session.port_open) {
         link_flush();
         door_session.port_open = false;
+        // An external FOSSIL belongs to the BBS, which goes on using the port.
         if (!door_session.fossil_external) link_close(door_session.com_port);
     }
     if (local_screen_mode() != saved_screen_mode) local_set_screen_mode(saved_screen_mode);
     local_show_cursor();
     if (previous_exit) previous_exit();
 }
+
 }  // namespace
 
 int16_t door_minutes_used() {
     const int32_t d = elapsed_seconds();
     const int32_t hours = d >= 3600 ? d / 3600 : 0;
-    const int32_t r = d - (d / 3600) * 3600;
-    const int32_t minutes = r >= 60 ? r / 60 : 0;
+    const int32_t rest = d - (d / 3600) * 3600;
+    const int32_t minutes = rest >= 60 ? rest / 60 : 0;
     return static_cast<int16_t>(hours * 60 + minutes);
 }
 
@@ -51,16 +62,44 @@ void door_start_clock() {
     door_session.start_time = {now.hour, now.minute, now.second};
 }
 
-void door_update_status() {}
-uint8_t door_sysop_key(int) { return 0; }
-void door_toggle_help() {}
-void door_chat() {}
+// F1 help, F2 chat, F7 and F8 five minutes more or less, F10 eject; the
+// other function keys do nothing.
+uint8_t door_sysop_key(int function) {
+    switch (function) {
+        case 1:
+            door_toggle_help();
+            return 0;
+        case 2:
+            // One chat until the game has redrawn what the last one blanked.
+            if (door_session.chat_happened) return 0;
+            door_session.chat_happened = true;
+            door_chat();
+            return 3;  // wakes the waiting game code, which sees chat_happened
+        case 7:
+            door_session.time_adjust = static_cast<int16_t>(door_session.time_adjust + 5);
+            return 0;
+        case 8:
+            door_session.time_adjust = static_cast<int16_t>(door_session.time_adjust - 5);
+            return 0;
+        case 10:
+            door_eject();
+        default:
+            return 0;
+    }
+}
 
 void door_eject() {
+    door_set_color_pair(15, 0);
+    door_goto(1, 24);
+    door_print("The SYSOP has terminated the game and is returning you to the BBS!");
+    door_give_slice();
+    clock_delay(1500);
+    door_give_slice();
     door_delete_lock_if_held();
     end_program(0);
 }
 
+// Reported on the local screen only: there is nobody left to tell remotely.
 void door_carrier_lost() {
     local_write_line("");
     local_write_line("Carrier Dropped, returning to BBS.");

@@ -1,6 +1,8 @@
 // Door start-up, in the fixed order the door needs.
 #include "door/terminal/door_init.h"
 
+#include <csignal>
+
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/door_session.h"
@@ -27,8 +29,11 @@ void install_hooks() {
     door_hooks.update_status = door_update_status;
     door_hooks.sysop_key = door_sysop_key;
     door_hooks.give_slice = door_give_slice;
-    // SIGTERM and SIGHUP end the call like a dropped carrier.
-    set_termination_hook([](int) {
+    // A hang-up is the caller's line dropping: carrier loss.  SIGTERM (or a
+    // SIGINT sent from outside) ends the call quietly; either way the lock
+    // file goes only when this node holds it.
+    set_termination_hook([](int signal_number) {
+        if (signal_number == SIGHUP) door_carrier_lost();
         door_delete_lock_if_held();
     });
 }
