@@ -9,7 +9,9 @@
 
 namespace {
 
-bool is_yes(const std::string& answer) { return answer == "Y" || answer == "y"; }
+bool is_yes(const std::string& answer) {
+    return answer == "Y" || answer == "y";
+}
 
 void add_line(std::string& out, std::string_view line) {
     out += line;

@@ -30,6 +30,10 @@ constexpr FieldLayout kFields[kFieldCount] = {
 
 }  // namespace
 
-const FieldLayout& field_layout(FieldId field) { return kFields[static_cast<std::size_t>(field)]; }
+const FieldLayout& field_layout(FieldId field) {
+    return kFields[static_cast<std::size_t>(field)];
+}
 
-bool is_one_key_field(FieldId field) { return !field_layout(field).keys.empty(); }
+bool is_one_key_field(FieldId field) {
+    return !field_layout(field).keys.empty();
+}

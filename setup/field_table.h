@@ -33,8 +33,8 @@ struct FieldLayout {
     std::string_view label;  // CP437
     int label_x, label_y;
     int input_x, input_y, input_width;  // the black-on-grey input cells
-    int limit;                // text fields: most characters kept; one-key fields: 1
-    std::string_view keys;    // one-key fields: the keys taken; empty for text fields
+    int limit;                          // text fields: most characters kept; one-key fields: 1
+    std::string_view keys;              // one-key fields: the keys taken; empty for text fields
 };
 
 const FieldLayout& field_layout(FieldId field);

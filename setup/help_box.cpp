@@ -54,14 +54,15 @@ constexpr HelpText kFieldHelp[kFieldCount] = {
      {20, kYellow, "            A Value Between 0 - 7. "_cp}},
 };
 
-constexpr HelpText kConfirmationHelp = {
-    {20, kWhite, "     Is The Above Information Correct ?"_cp}, {}};
+constexpr HelpText kConfirmationHelp = {{20, kWhite, "     Is The Above Information Correct ?"_cp},
+                                        {}};
 
 constexpr int kLeft = 17, kTop = 18;
 
 void show_help(const HelpText& help) {
     draw_help_box();
-    if (help.first.column) paint(help.first.column, kTop + 1, help.first.text, help.first.colour, kRed);
+    if (help.first.column)
+        paint(help.first.column, kTop + 1, help.first.text, help.first.colour, kRed);
     if (help.second.column)
         paint(help.second.column, kTop + 2, help.second.text, help.second.colour, kRed);
 }
@@ -84,6 +85,10 @@ void draw_help_box() {
     paint(kLeft, kTop + 4, std::string(" ") + repeat_glyph("▀"_cp, 49), kDarkGrey, kBlack);
 }
 
-void show_field_help(FieldId field) { show_help(kFieldHelp[static_cast<std::size_t>(field)]); }
+void show_field_help(FieldId field) {
+    show_help(kFieldHelp[static_cast<std::size_t>(field)]);
+}
 
-void show_confirmation_help() { show_help(kConfirmationHelp); }
+void show_confirmation_help() {
+    show_help(kConfirmationHelp);
+}

@@ -93,9 +93,9 @@ struct SetupTyping {
 // The keys for one pass over the fields, without the confirmation.
 inline std::string setup_keys_for(const SetupTyping& t) {
     std::string keys;
-    for (const std::string* s : {&t.first, &t.last, &t.ansi, &t.ascii, &t.bbs, &t.hands,
-                                 &t.make_up, &t.mono, &t.type, &t.port, &t.fossil, &t.rate,
-                                 &t.port_irq, &t.minutes, &t.status})
+    for (const std::string* s :
+         {&t.first, &t.last, &t.ansi, &t.ascii, &t.bbs, &t.hands, &t.make_up, &t.mono, &t.type,
+          &t.port, &t.fossil, &t.rate, &t.port_irq, &t.minutes, &t.status})
         keys += *s + "\r";
     if (t.status == "Y" || t.status == "y") keys += t.fore + "\r" + t.back + "\r";
     return keys;

@@ -94,4 +94,6 @@ int run_setup(int, char**) {
 
 }  // namespace
 
-int toolsetup_main(int argc, char** argv) { return run_program(run_setup, argc, argv); }
+int toolsetup_main(int argc, char** argv) {
+    return run_program(run_setup, argc, argv);
+}

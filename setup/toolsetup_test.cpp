@@ -47,12 +47,14 @@ std::vector<std::string> head_type_then(std::vector<std::string> middle) {
 const FileCase kFileCases[] = {
     {"plain answers", {}, head_type_then({})},
     {"status line declined", {.status = "N"}, head_then({"BBSTYPE LOCAL", "STATUS OFF"})},
-    {"status line declined in lower case", {.status = "n"},
+    {"status line declined in lower case",
+     {.status = "n"},
      head_then({"BBSTYPE LOCAL", "STATUS OFF"})},
     {"status line in lower case", {.status = "y"}, head_type_then({})},
     {"port and IRQ of port 3", {.port_irq = "03E8 5"}, head_type_then({"PORT3 03E8 5"})},
     {"port and IRQ of no standard port", {.port_irq = "0338 5"}, head_type_then({})},
-    {"ports 1, 2 and 4, f and e in lower case", {.port_irq = "03f8 4"},
+    {"ports 1, 2 and 4, f and e in lower case",
+     {.port_irq = "03f8 4"},
      head_type_then({"PORT1 03f8 4"})},
     {"port 2", {.port_irq = "02F8 9"}, head_type_then({"PORT2 02F8 9"})},
     {"port 4 in lower case", {.port_irq = "02e8 7"}, head_type_then({"PORT4 02e8 7"})},
@@ -63,22 +65,32 @@ const FileCase kFileCases[] = {
     {"FOSSIL yes", {.fossil = "y"}, head_type_then({"FOSSIL"})},
     {"FOSSIL set up by the BBS", {.fossil = "X"}, head_type_then({"XFOSSIL"})},
     {"FOSSIL set up by the BBS, lower case", {.fossil = "x"}, head_type_then({"XFOSSIL"})},
-    {"mono", {.mono = "Y"},
+    {"mono",
+     {.mono = "Y"},
      head_then({"MONO", "BBSTYPE LOCAL", "STATUS ON", "STATFORE 7", "STATBACK 1"})},
     {"maximum minutes 60", {.minutes = "60"}, head_type_then({"MAXTIME 60"})},
     {"maximum minutes 0", {.minutes = "0"}, head_type_then({})},
-    {"status colours asked again until in range", {.fore = "16\r7", .back = "8\r1"},
+    {"status colours asked again until in range",
+     {.fore = "16\r7", .back = "8\r1"},
      head_type_then({})},
     {"status colours: empty, not a number, then the highest",
      {.fore = "\rx\r-1\r15", .back = "\r9\r07"},
      head_then({"BBSTYPE LOCAL", "STATUS ON", "STATFORE 15", "STATBACK 07"})},
-    {"status colours at zero", {.fore = "0", .back = "0"},
+    {"status colours at zero",
+     {.fore = "0", .back = "0"},
      head_then({"BBSTYPE LOCAL", "STATUS ON", "STATFORE 0", "STATBACK 0"})},
     {"every keyword line, in order",
-     {.mono = "y", .type = "DOORSYS", .port = "4", .fossil = "Y", .rate = "38400",
-      .port_irq = "02E8 7", .minutes = "45", .fore = "14", .back = "4"},
-     head_then({"MONO", "BBSTYPE DOORSYS", "COMPORT 4", "FOSSIL", "LOCKBAUD 38400",
-                "PORT4 02E8 7", "MAXTIME 45", "STATUS ON", "STATFORE 14", "STATBACK 4"})},
+     {.mono = "y",
+      .type = "DOORSYS",
+      .port = "4",
+      .fossil = "Y",
+      .rate = "38400",
+      .port_irq = "02E8 7",
+      .minutes = "45",
+      .fore = "14",
+      .back = "4"},
+     head_then({"MONO", "BBSTYPE DOORSYS", "COMPORT 4", "FOSSIL", "LOCKBAUD 38400", "PORT4 02E8 7",
+                "MAXTIME 45", "STATUS ON", "STATFORE 14", "STATBACK 4"})},
     {"empty text fields",
      {.first = "", .last = "", .ansi = "", .ascii = "", .bbs = "", .type = ""},
      {"3", "2", "", "", "SYSOPFIRST ", "SYSOPLAST ", "", "BBSTYPE ", "STATUS ON", "STATFORE 7",
@@ -89,7 +101,8 @@ const FileCase kFileCases[] = {
     {"Backspace in a one-key field lets another key be taken",
      {.hands = "4\b3", .make_up = "5\b\b2", .status = "Y\bN"},
      head_then({"BBSTYPE LOCAL", "STATUS OFF"})},
-    {"Enter on an empty one-key field does nothing", {.hands = "\r\r3", .mono = "\rN"},
+    {"Enter on an empty one-key field does nothing",
+     {.hands = "\r\r3", .mono = "\rN"},
      head_type_then({})},
     {"keys outside a one-key field's set are ignored",
      {.hands = "06x3", .make_up = "6 2", .mono = "3N", .port = "52", .fossil = "Zn"},
@@ -103,17 +116,24 @@ const FileCase kFileCases[] = {
      {.type = "ABCDEFGHIJKLMNOPQ", .rate = "1152000", .port_irq = "03E8 5 10", .minutes = "12345"},
      head_then({"BBSTYPE ABCDEFGHIJKLMNOP", "LOCKBAUD 115200", "PORT3 03E8 5 1", "MAXTIME 1234",
                 "STATUS ON", "STATFORE 7", "STATBACK 1"})},
-    {"Backspace at the limit frees a place", {.minutes = "12345\b9"},
+    {"Backspace at the limit frees a place",
+     {.minutes = "12345\b9"},
      head_type_then({"MAXTIME 1239"})},
-    {"a status colour holds three characters", {.fore = "0007", .back = "1"},
+    {"a status colour holds three characters",
+     {.fore = "0007", .back = "1"},
      head_then({"BBSTYPE LOCAL", "STATUS ON", "STATFORE 000", "STATBACK 1"})},
     // An extended key is 0 and its scan code: F1 and the left arrow.
     {"extended keys and control keys are ignored",
-     {.first = std::string("Ma\0\x3bry\x1b\t", 8), .hands = std::string("\0\x4b" "3", 3)},
+     {.first = std::string("Ma\0\x3bry\x1b\t", 8),
+      .hands = std::string("\0\x4b"
+                           "3",
+                           3)},
      head_type_then({})},
 };
 
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SetupFile : public testing::TestWithParam<FileCase> {};
 
@@ -146,9 +166,15 @@ INSTANTIATE_TEST_SUITE_P(Answers, SetupFile, testing::ValuesIn(kFileCases),
 // gone too.
 TEST(SetupConfirmation, NStartsOverAndTheNextAnswersReplaceTheFirst) {
     SetupTempDir dir;
-    const SetupTyping first = {.first = "Wrong", .mono = "Y", .port = "3", .fossil = "X",
-                               .rate = "2400", .port_irq = "03E8 5", .minutes = "10",
-                               .fore = "12", .back = "3"};
+    const SetupTyping first = {.first = "Wrong",
+                               .mono = "Y",
+                               .port = "3",
+                               .fossil = "X",
+                               .rate = "2400",
+                               .port_irq = "03E8 5",
+                               .minutes = "10",
+                               .fore = "12",
+                               .back = "3"};
     const SetupTyping second = {.status = "N"};
     EXPECT_EQ(run_toolsetup_on_keys(setup_keys_for(first) + "n" + setup_keys_for(second) + "Y"), 0);
     EXPECT_EQ(dir.read("TOOLSHAC.CFG"), crlf_lines(head_then({"BBSTYPE LOCAL", "STATUS OFF"})));
