@@ -1,0 +1,206 @@
+// The make-up calendar over the game board.  The calendar reads the date again,
+// so a call that runs past midnight sees the new day.
+#include "game/flow/calendar.h"
+
+#include <array>
+
+#include "door/terminal/terminal.h"
+#include "game/cards/board.h"
+#include "game/flow/check_in.h"
+#include "game/flow/dates.h"
+#include "game/records/session.h"
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr int kFieldColumn = 28;
+constexpr int kFieldRow = 19;
+constexpr std::size_t kFieldLength = 2;
+constexpr int kFirstWeekRow = 9;
+
+void put(std::string_view text, int fore) {
+    door_set_color(fore, 0);
+    door_print(text);
+}
+
+// The colour in colour mode, or `plain` without it.
+int shade(int colour, int plain) { return game.color_display ? colour : plain; }
+
+void clear_from(int column, int row) {
+    door_goto(column, row);
+    door_clear_eol();
+}
+
+// The frame, its weekday heading, the side words "Missed" and "Played" read
+// downwards, and the legend.
+void draw_calendar_frame() {
+    constexpr std::string_view kGridRow = "║   ║   ║   ║   ║   ║   ║   ║"_cp;
+    constexpr std::string_view kLeft[5] = {"i ", "s ", "s ", "e ", "d "};
+    constexpr std::string_view kRight[5] = {" l", " a", " y", " e", " d"};
+
+    door_goto(41, 6);
+    put("m", shade(2, 7));
+    put(" ╓───────────────────────────╖ "_cp, 7);
+    put("d", shade(14, 7));
+
+    door_goto(41, 7);
+    put("| ", 15);
+    put("║"_cp, 7);
+    put("Sun Mon Tue Wed Thu Fri Sat", shade(14, 15));
+    put("║ "_cp, 7);
+    put("|", 15);
+
+    door_goto(41, 8);
+    put("M ", 15);
+    put("╟───╥───╥───╥───╥───╥───╥───╢"_cp, 7);
+    put(" P", 15);
+
+    for (int i = 0; i < 5; ++i) {
+        door_goto(41, 9 + i);
+        put(kLeft[i], 15);
+        put(kGridRow, 7);
+        put(kRight[i], 15);
+    }
+    door_goto(43, 14);
+    put(kGridRow, 7);
+    door_goto(43, 15);
+    put("╙───╨───╨───╨───╨───╨───╨───╜"_cp, 7);
+
+    door_goto(42, 16);
+    put("l ", 12);
+    put("= Hands Left - ", 15);
+    put("u", 5);
+    put(" = Unplayable", 15);
+}
+
+// Every day's number and mark in its weekday column, one week row each.
+void draw_calendar_days(const std::array<DayMark, kDaysInRecord + 1>& marks) {
+    int weekday = first_weekday(game.today_weekday, game.today);
+    int row = kFirstWeekRow;
+    for (int day = 1; day <= game.days_in_month; ++day) {
+        const int column = 45 + 4 * weekday - (day > 9 ? 1 : 0);
+        door_goto(column, row);
+        put(std::to_string(day), 15);
+        const DayMark mark = marks[static_cast<std::size_t>(day)];
+        put(std::string(1, static_cast<char>(mark)), shade(mark_colour(mark), 15));
+        if (weekday == 6) ++row;
+        weekday = (weekday + 1) % 7;
+    }
+}
+
+void ask_extra_day() {
+    clear_prompt_area();
+    door_goto(9, 18);
+    put(std::to_string(game.settings.make_up_days - game.player.make_up_used), shade(12, 7));
+    put(" Extra Days Left", 15);
+    door_goto(6, 20);
+    put("Play An Extra Day?", 14);
+    put(" [", 7);
+    put("Y/N", 15);
+    put("]", 7);
+}
+
+// Y or y: true; N or n: false; other keys are ignored.
+bool read_yes_no() {
+    for (;;) {
+        const uint8_t key = door_read_key();
+        if (key == 'Y' || key == 'y') return true;
+        if (key == 'N' || key == 'n') return false;
+    }
+}
+
+// Asks until the field names a day of this month that may be made up.
+int read_make_up_day(const std::array<DayMark, kDaysInRecord + 1>& marks) {
+    for (;;) {
+        door_goto(kFieldColumn, kFieldRow);
+        const int day = door_number_value(read_day_field());
+        if (day >= 1 && day <= game.days_in_month && may_make_up(marks[static_cast<std::size_t>(day)]))
+            return day;
+    }
+}
+
+}  // namespace
+
+DayMark day_mark(const PlayerRecord& record, int day, int today) {
+    if (day > today) return DayMark::unplayable;
+    if (day_used_up(record, day)) return DayMark::played_out;
+    return day_entry(record, day).hand_number > 1 ? DayMark::hands_left : DayMark::missed;
+}
+
+int mark_colour(DayMark mark) {
+    switch (mark) {
+        case DayMark::played_out: return 14;
+        case DayMark::hands_left: return 12;
+        case DayMark::missed: return 2;
+        case DayMark::unplayable: return 5;
+    }
+    return 15;
+}
+
+bool may_make_up(DayMark mark) { return mark == DayMark::missed || mark == DayMark::hands_left; }
+
+int first_weekday(int today_weekday, int today) {
+    int weekday = today_weekday;
+    for (int i = 1; i < today; ++i) weekday = weekday == 0 ? 6 : weekday - 1;
+    return weekday;
+}
+
+std::string read_day_field() {
+    std::string field;
+    for (;;) {
+        const uint8_t key = door_read_key();
+        if (key == 13) return field;
+        if (key == 8) {
+            if (field.empty()) continue;
+            field.pop_back();
+            door_goto(kFieldColumn, kFieldRow);
+            door_print("  ");
+            door_goto(kFieldColumn, kFieldRow);
+            door_print(field);
+            continue;
+        }
+        // A full field takes no more characters; Enter and Backspace still work.
+        if (field.size() == kFieldLength) continue;
+        field += static_cast<char>(key);
+        door_print_char(static_cast<char>(key));
+    }
+}
+
+void make_up_calendar() {
+    for (int row = 8; row <= 14; ++row) clear_from(35, row);
+    clear_from(35, 22);
+    read_today();
+
+    std::array<DayMark, kDaysInRecord + 1> marks{};
+    for (int day = 1; day <= game.days_in_month; ++day)
+        marks[static_cast<std::size_t>(day)] = day_mark(game.player, day, game.today);
+
+    draw_calendar_frame();
+    draw_calendar_days(marks);
+    ask_extra_day();
+
+    if (!read_yes_no()) {
+        game.make_up_chosen = false;
+        return;
+    }
+    door_goto(9, 18);
+    door_print(std::string(17, ' '));
+    ++game.player.make_up_used;
+    door_goto(5, 20);
+    door_print(std::string(25, ' '));
+    door_goto(7, 19);
+    put("Enter Day Number : ", 15);
+
+    const int day = read_make_up_day(marks);
+    game.play_day = static_cast<int16_t>(day);
+    game.make_up_chosen = true;
+    if (marks[static_cast<std::size_t>(day)] == DayMark::missed) {
+        day_entry(game.player, day).started = true;
+        ++game.player.days_played;
+    }
+}
+
+void erase_calendar() {
+    for (int row = 6; row <= 10; ++row) clear_from(35, row);
+    for (int row = 11; row <= 16; ++row) clear_from(39, row);
+}

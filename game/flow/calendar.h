@@ -1,0 +1,36 @@
+// The make-up calendar: the month drawn over the game board with a mark for
+// every day, the "Play An Extra Day?" question and the day field.
+// Game code: everything goes through the door_* terminal operations.
+#pragma once
+
+#include <string>
+
+#include "game/records/records.h"
+
+// A day's mark on the calendar.
+enum class DayMark : char {
+    played_out = 'd',  // up to today, used up
+    hands_left = 'l',  // up to today, hands left, played before
+    missed = 'm',      // up to today, hands left, not played yet
+    unplayable = 'u',  // after today
+};
+
+DayMark day_mark(const PlayerRecord& record, int day, int today);
+// The mark's colour when the game is shown in colour.
+int mark_colour(DayMark mark);
+// Only days marked "m" or "l" may be made up.
+bool may_make_up(DayMark mark);
+
+// Weekday (0 Sunday) of the 1st of the month, from today's weekday.
+int first_weekday(int today_weekday, int today);
+
+// Draws the calendar, asks "Play An Extra Day?" and on yes reads the day to
+// make up: sets play_day and make_up_chosen (false when declined).
+void make_up_calendar();
+
+// Clears the calendar area of the board.
+void erase_calendar();
+
+// The day field at (28, 19): up to two characters, Enter ends it, Backspace
+// takes the last one back.
+std::string read_day_field();

@@ -1,0 +1,110 @@
+// Date values, score texts and the board's score fields.
+#include "game/flow/dates.h"
+
+#include <array>
+
+#include "door/terminal/terminal.h"
+#include "game/records/session.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+constexpr std::array<int16_t, 12> kMonthLengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// Start columns of a score text ending in column 30, by the score's size.
+struct ScoreColumn {
+    int32_t below;  // scores below this value ...
+    int column;     // ... start here
+};
+
+int column_for(int32_t score, const ScoreColumn* table, std::size_t count) {
+    if (score == 0) return 30;
+    if (score < 100) return 0;  // scores grow in hundreds: never shown
+    for (std::size_t i = 0; i < count; ++i)
+        if (score < table[i].below) return table[i].column;
+    return 0;
+}
+
+constexpr ScoreColumn kDayColumns[] = {
+    {1000, 28}, {10000, 26}, {100000, 25}, {1000000, 24}};
+constexpr ScoreColumn kMonthColumns[] = {
+    {1000, 28}, {10000, 26}, {100000, 25}, {1000000, 24}, {10000000, 22}, {100000000, 21}};
+
+void print_at_column(int column, int row, const std::string& text) {
+    if (column == 0) return;
+    door_goto(column, row);
+    door_print(text);
+}
+
+}  // namespace
+
+bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int16_t month_length(int month, int year) {
+    if (month == 2 && is_leap_year(year)) return 29;
+    return kMonthLengths[static_cast<std::size_t>(month - 1)];
+}
+
+std::string_view month_name_of(int month) { return kMonthNames[static_cast<std::size_t>(month - 1)]; }
+
+void read_today() {
+    const DosDate date = clock_date();
+    game.today_weekday = static_cast<int16_t>(date.weekday);
+    game.month_name = std::string(month_name_of(date.month));
+    game.month_number = static_cast<int16_t>(date.month);
+    game.year = static_cast<int16_t>(date.year);
+    game.today = static_cast<int16_t>(date.day);
+    game.play_day = game.today;
+    game.days_in_month = month_length(date.month, date.year);
+}
+
+std::string_view ordinal_suffix(int day) {
+    switch (day) {
+        case 1: case 21: case 31: return "st";
+        case 2: case 22: return "nd";
+        case 3: case 23: return "rd";
+        default: return "th";
+    }
+}
+
+void print_number(int16_t n) { door_print(std::to_string(n)); }
+
+std::string score_text(int32_t score) {
+    const bool negative = score < 0;
+    std::string digits = std::to_string(negative ? -static_cast<int64_t>(score) : static_cast<int64_t>(score));
+    std::string out = negative ? "-" : "";
+    const std::size_t n = digits.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+void format_scores(const PlayerRecord& record, int day) {
+    game.day_score_text = score_text(day_entry(record, day).score);
+    game.month_score_text = score_text(record.month_score);
+}
+
+int day_score_column(int32_t score) { return column_for(score, kDayColumns, std::size(kDayColumns)); }
+
+int month_score_column(int32_t score) {
+    return column_for(score, kMonthColumns, std::size(kMonthColumns));
+}
+
+void show_scores() {
+    door_set_color(15, 0);
+    format_scores(game.player, game.play_day);
+    // Today's score: the field is not blanked first (scores only grow).
+    print_at_column(day_score_column(day_entry(game.player, game.play_day).score), 7,
+                    game.day_score_text);
+    door_set_color(0, 7);
+    door_goto(21, 8);
+    door_print(std::string(11, ' '));
+    print_at_column(month_score_column(game.player.month_score), 8, game.month_score_text);
+    door_set_color(15, 0);
+}

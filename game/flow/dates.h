@@ -1,0 +1,45 @@
+// The date and number helpers that the game's screens share: today's date,
+// the ordinal suffix of a day, score texts with thousands commas, printing a
+// number, and the two score fields of the board.
+// Game code: everything goes through the door_* terminal operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/records/records.h"
+
+// Reads the system date into the session's date values and sets play_day to
+// today.
+void read_today();
+
+// Days of a month (1-12) of a Gregorian year.
+int16_t month_length(int month, int year);
+bool is_leap_year(int year);
+// "January" .. "December".
+std::string_view month_name_of(int month);
+
+// "st", "nd", "rd" or "th" for a day of the month 1-31.
+std::string_view ordinal_suffix(int day);
+
+// The decimal form of a 16-bit number, minus sign when negative, no padding.
+void print_number(int16_t n);
+
+// A score as its digits with a comma before each group of three counted from
+// the right: 0, 800, 1,000, 25,400, 1,234,600.
+std::string score_text(int32_t score);
+
+// Sets day_score_text from the score of day `day` and month_score_text from
+// month_score.
+void format_scores(const PlayerRecord& record, int day);
+
+// Prints Today's Score (row 7) and Monthly Score (row 8) of the board for
+// play_day, each ending in column 30.
+void show_scores();
+
+// Column where a day score's text starts so that it ends in column 30, or 0
+// when the score is not printed (above 999,999).
+int day_score_column(int32_t score);
+// The same for a monthly total (printed up to 99,999,999).
+int month_score_column(int32_t score);
