@@ -7,6 +7,8 @@
 
 #include "platform/files.h"
 
+namespace toolsetup {
+
 namespace {
 
 bool is_yes(const std::string& answer) {
@@ -69,3 +71,5 @@ std::string config_text(const SetupAnswers& a) {
 void write_config_file(const SetupAnswers& answers) {
     replace_file(kConfigFileName, config_text(answers));
 }
+
+}  // namespace toolsetup

@@ -6,6 +6,8 @@
 
 #include "setup/field_table.h"
 
+namespace toolsetup {
+
 inline constexpr const char* kConfigFileName = "TOOLSHAC.CFG";
 
 // The whole file, lines ending in CR LF.
@@ -15,3 +17,5 @@ std::string config_text(const SetupAnswers& answers);
 // one stays whole until the new one is complete.  A failure ends the program
 // with the run-time error report.
 void write_config_file(const SetupAnswers& answers);
+
+}  // namespace toolsetup

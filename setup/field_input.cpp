@@ -6,6 +6,8 @@
 #include "platform/text_screen.h"
 #include "setup/setup_keys.h"
 
+namespace toolsetup {
+
 namespace {
 
 // Shows `key` in the field's cell number `index` (0-based).
@@ -59,3 +61,5 @@ std::string read_one_key_field(const FieldLayout& field) {
         }
     }
 }
+
+}  // namespace toolsetup

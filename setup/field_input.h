@@ -7,6 +7,8 @@
 
 #include "setup/field_table.h"
 
+namespace toolsetup {
+
 // Reads a text field from empty until Enter (an empty answer is allowed).
 std::string read_text_field(const FieldLayout& field);
 
@@ -17,3 +19,5 @@ std::string read_one_key_field(const FieldLayout& field);
 // Writes `count` blanks from the field's first cell and puts the cursor back
 // on that cell.
 void blank_field(const FieldLayout& field, int count);
+
+}  // namespace toolsetup

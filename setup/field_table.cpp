@@ -3,6 +3,8 @@
 
 #include "platform/cp437.h"
 
+namespace toolsetup {
+
 namespace {
 
 constexpr std::string_view kYesNo = "YyNn";
@@ -37,3 +39,5 @@ const FieldLayout& field_layout(FieldId field) {
 bool is_one_key_field(FieldId field) {
     return !field_layout(field).keys.empty();
 }
+
+}  // namespace toolsetup

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace toolsetup {
+
 enum class FieldId {
     first_name,
     last_name,
@@ -46,3 +48,5 @@ struct SetupAnswers {
     std::string& operator[](FieldId f) { return typed[static_cast<std::size_t>(f)]; }
     const std::string& operator[](FieldId f) const { return typed[static_cast<std::size_t>(f)]; }
 };
+
+}  // namespace toolsetup

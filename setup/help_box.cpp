@@ -8,6 +8,8 @@
 #include "platform/cp437.h"
 #include "setup/screen_paint.h"
 
+namespace toolsetup {
+
 namespace {
 
 constexpr int kBlack = 0, kRed = 4, kLightGrey = 7, kDarkGrey = 8, kYellow = 14, kWhite = 15;
@@ -92,3 +94,5 @@ void show_field_help(FieldId field) {
 void show_confirmation_help() {
     show_help(kConfirmationHelp);
 }
+
+}  // namespace toolsetup

@@ -4,9 +4,13 @@
 
 #include "setup/field_table.h"
 
+namespace toolsetup {
+
 // Redraws the empty help box.
 void draw_help_box();
 // Redraws the box with the field's help text.
 void show_field_help(FieldId field);
 // Redraws the box with "Is The Above Information Correct ?".
 void show_confirmation_help();
+
+}  // namespace toolsetup

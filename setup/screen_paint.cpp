@@ -3,6 +3,8 @@
 
 #include "platform/text_screen.h"
 
+namespace toolsetup {
+
 void set_colour(int fore, int back) {
     screen_set_foreground(fore);
     screen_set_background(back);
@@ -19,3 +21,5 @@ std::string repeat_glyph(std::string_view glyph, int count) {
     for (int i = 0; i < count; ++i) out += glyph;
     return out;
 }
+
+}  // namespace toolsetup

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace toolsetup {
+
 // Writes CP437 `text` at absolute column `x`, row `y` in `fore` on `back`.
 void paint(int x, int y, std::string_view text, int fore, int back);
 
@@ -14,3 +16,5 @@ std::string repeat_glyph(std::string_view glyph, int count);
 
 // Sets the output colour to `fore` on `back` without moving the cursor.
 void set_colour(int fore, int back);
+
+}  // namespace toolsetup

@@ -7,6 +7,8 @@
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
+namespace toolsetup {
+
 namespace {
 constexpr uint8_t kCtrlC = 3;
 }
@@ -26,3 +28,5 @@ uint8_t read_setup_key() {
         if (key == kBackspace || key == kEnter || key >= 32) return key;
     }
 }
+
+}  // namespace toolsetup

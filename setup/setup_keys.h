@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace toolsetup {
+
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 // Exit code when the sysop leaves with Ctrl-C: nothing was written.
@@ -13,3 +15,5 @@ constexpr int kCancelledExitCode = 130;
 // screen and are dropped; Ctrl-C leaves the program without writing the
 // file, as Ctrl-Break did on the PC.
 uint8_t read_setup_key();
+
+}  // namespace toolsetup

@@ -7,6 +7,8 @@
 #include "setup/field_table.h"
 #include "setup/screen_paint.h"
 
+namespace toolsetup {
+
 namespace {
 
 constexpr int kBlack = 0, kRed = 4, kLightGrey = 7, kDarkGrey = 8, kLightRed = 12, kYellow = 14;
@@ -55,3 +57,5 @@ void draw_setup_screen() {
     const FieldLayout& bbs_type = field_layout(FieldId::bbs_type);
     paint(bbs_type.input_x, bbs_type.input_y, " ", kLightGrey, kLightGrey);
 }
+
+}  // namespace toolsetup

@@ -2,4 +2,8 @@
 // with its shadow, the labels and the empty input cells.
 #pragma once
 
+namespace toolsetup {
+
 void draw_setup_screen();
+
+}  // namespace toolsetup

@@ -14,6 +14,8 @@
 #include "setup/field_table.h"
 #include "setup/setup_test_run.h"
 
+using toolsetup::FieldId;
+
 namespace {
 
 // Colour letters of the pictures below: foreground on background.

@@ -15,6 +15,7 @@
 #include "setup/setup_keys.h"
 #include "setup/setup_screen.h"
 
+namespace toolsetup {
 namespace {
 
 constexpr int kBlack = 0, kLightGrey = 7;
@@ -93,7 +94,8 @@ int run_setup(int, char**) {
 }
 
 }  // namespace
+}  // namespace toolsetup
 
 int toolsetup_main(int argc, char** argv) {
-    return run_program(run_setup, argc, argv);
+    return run_program(toolsetup::run_setup, argc, argv);
 }

@@ -11,6 +11,8 @@
 #include "setup/setup_keys.h"
 #include "setup/setup_test_run.h"
 
+using toolsetup::kCancelledExitCode;
+
 namespace {
 
 std::string crlf_lines(const std::vector<std::string>& lines) {
