@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # toolsetup as a sysop uses it: in an empty directory on a real terminal,
-# every field filled in with Backspace corrections, N at the confirmation
-# starts over from empty fields, Y writes TOOLSHAC.CFG, the terminal is given
+# leaving early with Ctrl-C or SIGTERM writes nothing, every field filled in
+# with Backspace corrections, N at the confirmation starts over from empty
+# fields, Y writes TOOLSHAC.CFG, the terminal is given
 # back, and the door starts with the written file.
 set -uo pipefail
 toolshac=$1
@@ -81,6 +82,23 @@ e2e_screen_colours | grep -qF $'│ \e[30m\e[47m                          \e[37m
     e2e_fail "input cells in 0 on 7"
 [[ $(e2e_flag cursor_x),$(e2e_flag cursor_y) == 2,3 ]] || e2e_fail "cursor not on the first name"
 
+# Leaving early writes nothing and gives the terminal back: Ctrl-C, SIGTERM.
+e2e_keys -l "Half"
+e2e_keys C-c
+e2e_wait_for "EXIT=130"
+e2e_expect_terminal_restored "Ctrl-C"
+e2e_keys "$toolsetup; echo EXIT=\$?" Enter
+e2e_wait_for "Enter Your First Name Here."
+e2e_keys -l "Half"
+shell_pid=$(e2e_flag pane_pid)
+setup_pid=$(pgrep -P "$shell_pid" -x toolsetup) || e2e_fail "no toolsetup process under the shell"
+kill -TERM "$setup_pid"
+e2e_wait_for "EXIT=0"
+e2e_expect_terminal_restored "SIGTERM"
+[[ -z $(ls -A "$E2E_DIR") ]] || e2e_fail "files written by an early end: $(ls -A "$E2E_DIR")"
+
+e2e_keys "$toolsetup; echo EXIT=\$?" Enter
+e2e_wait_for "Enter Your First Name Here."
 fill_in "Wron"
 [[ $(screen_part 4 3 5) == "Wrony" ]] || e2e_fail "first pass first name"
 [[ $(screen_part 10 55 2) == "15" ]] || e2e_fail "status foreground shown"
