@@ -1,5 +1,160 @@
-// Daily screens: not built yet.
+// Daily Champs and Daily Scores.  Daily Champs always uses its own colours;
+// Daily Scores follows the plain display only in its More prompt.  The
+// roster stays open while Daily Scores pages through it.
+// Game code: everything goes through the door_* operations.
 #include "game/standings/daily_screens.h"
 
-void show_daily_champs() {}
-void show_daily_scores(int16_t) {}
+#include <string>
+
+#include "door/terminal/terminal.h"
+#include "game/flow/dates.h"
+#include "game/records/champion_file.h"
+#include "game/records/roster.h"
+#include "game/records/session.h"
+#include "game/standings/ranking.h"
+#include "game/standings/standings_text.h"
+
+namespace {
+
+constexpr int kScoresPerPage = 15;
+constexpr int kFirstRow = 6;
+
+// Title columns, January to December.
+constexpr int kChampsTitleColumn[12] = {29, 28, 30, 30, 31, 30, 30, 30, 28, 29, 28, 28};
+constexpr int kScoresTitleColumn[12] = {28, 27, 29, 29, 30, 29, 29, 29, 27, 28, 27, 27};
+
+int column_for_month(const int (&columns)[12]) {
+    const int m = game.month_number;
+    return columns[m >= 1 && m <= 12 ? m - 1 : 0];
+}
+
+void draw_title(const int (&columns)[12], std::string_view name) {
+    door_clear_screen();
+    door_goto(column_for_month(columns), 1);
+    print_in(12, "* ");
+    print_in(14, game.month_name);
+    print_in(15, name);
+    door_set_color(12, 0);
+    door_print_line(" *");
+}
+
+// A line printed from column 1 of `row`.
+void line_at(int row, const std::string& text) {
+    door_goto(1, row);
+    door_print_line(text);
+}
+
+std::string day_with_suffix(int day) {
+    return std::to_string(day) + std::string(ordinal_suffix(day));
+}
+
+// ---- Daily Champs ----
+
+void draw_champs_frame() {
+    door_goto(27, 2);
+    door_set_color(4, 0);
+    door_print_line(repeat_char('\xC4', 28));
+    const std::string rule = "  " + repeat_char('\xDF', 76);
+    line_at(3, rule);
+    door_set_color(14, 0);
+    line_at(4, "  Day  Player                    Score    Day  Player                    Score");
+    door_set_color(4, 0);
+    line_at(5, rule);
+    door_goto(1, 22);
+    door_print(rule);
+}
+
+// Odd days on the left (column 3), even days on the right (column 43).
+void print_champion(int day, const DayChampion& champion) {
+    const int column = day % 2 == 1 ? 3 : 43;
+    const int row = kFirstRow + (day - 1) / 2;
+    door_goto(column, row);
+    print_in(15, day_with_suffix(day));
+    door_goto(column + 5, row);
+    print_in(14, champion.name);
+    door_goto(right_aligned_column(champion.score_text, column + 35), row);
+    print_in(12, champion.score_text);
+}
+
+// ---- Daily Scores ----
+
+void draw_scores_frame(int day) {
+    door_goto(26, 2);
+    door_set_color(4, 0);
+    door_print_line(repeat_char('\xC4', 28));
+    line_at(3, std::string(13, ' ') + repeat_char('\xDF', 53));
+    door_set_color(14, 0);
+    line_at(4, "                   Player          Day -             Score");
+    door_set_color(4, 0);
+    line_at(5, std::string(18, ' ') + repeat_char('\xC4', 41));
+    line_at(21, std::string(13, ' ') + repeat_char('\xDC', 53));
+    door_goto(42, 4);
+    print_in(15, day_with_suffix(day));
+}
+
+void print_day_score(int row, const PlayerRecord& p, int day) {
+    door_goto(20, row);
+    print_in(15, p.name);
+    const DayEntry& entry = day_entry(p, day);
+    if (!entry.started) {
+        door_goto(49, row);
+        print_in(12, "Not Played");
+        return;
+    }
+    const std::string text = score_text(entry.score);
+    door_goto(right_aligned_column(text, 58), row);
+    door_set_color(12, 0);
+    door_print_line(text);
+}
+
+// The More prompt: true to go on with a fresh page.
+bool more_wanted() {
+    print_more_prompt(game.color_display ? 14 : 15);
+    if (!read_more_answer()) return false;
+    for (int row = kFirstRow; row < kFirstRow + kScoresPerPage; ++row) {
+        door_goto(20, row);
+        door_clear_eol();
+    }
+    return true;
+}
+
+// Lists the ranked players; false when the caller answered N.
+bool list_day_scores(DosFile& roster, const RankingTable& table, int day) {
+    int row = kFirstRow;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0 && i % kScoresPerPage == 0) {
+            if (!more_wanted()) return false;
+            row = kFirstRow;
+        }
+        PlayerRecord player;
+        if (!read_ranked_player(roster, table[i].position, player)) continue;
+        print_day_score(row, player, day);
+        ++row;
+    }
+    return true;
+}
+
+}  // namespace
+
+void show_daily_champs() {
+    draw_title(kChampsTitleColumn, " Daily Champs");
+    draw_champs_frame();
+    const ChampionRecord champions = read_champion_record();
+    for (int day = 1; day <= game.days_in_month && day <= kDaysInRecord; ++day)
+        print_champion(day, day_champion(champions, day));
+    print_press_any_key_stars();
+    door_read_key();
+}
+
+void show_daily_scores(int16_t day) {
+    if (day < 1 || day > kDaysInRecord) return;  // the menu asks until it is a day of the month
+    draw_title(kScoresTitleColumn, " Daily Scores");
+    draw_scores_frame(day);
+    DosFile roster = open_read(kRosterFileName);
+    const RankingTable table = rank_roster_by_day(roster, day);
+    if (list_day_scores(roster, table, day)) {
+        print_press_any_key_stars();
+        door_read_key();
+    }
+    file_close(roster);
+}

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/records/records.h"
+#include "platform/files.h"
+
 // One entry: a 0-based roster record number and the score it is ranked by.
 struct RankEntry {
     int32_t position;
@@ -20,3 +23,19 @@ using RankingTable = std::vector<RankEntry>;
 // gap sort that starts with the gap `last` and halves it; equal scores are
 // never exchanged.  With `last` below 1 the table is left as it is.
 void rank_by_score(RankingTable& table, int32_t last);
+
+// ---- tables built from the roster ---------------------------------------
+
+// The roster's whole records, counted without the 16-bit cap of the
+// positions the play screens use, so that every record is ranked.
+int32_t standings_record_count(DosFile& roster);
+
+// Every roster record in file order, entry i := (i, its monthly total),
+// sorted with rank_by_score.
+RankingTable rank_roster_by_month(DosFile& roster);
+// The same with each record's score on day `day` (1 to 31).
+RankingTable rank_roster_by_day(DosFile& roster, int day);
+
+// Reads a ranked record for a listing; false when the record is no longer
+// in the roster (another node's monthly maintenance emptied it meanwhile).
+bool read_ranked_player(DosFile& roster, int32_t position, PlayerRecord& record);

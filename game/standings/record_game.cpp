@@ -3,6 +3,7 @@
 // the champion file at once the later one wins.
 #include "game/standings/record_game.h"
 
+#include "game/flow/dates.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
 #include "game/records/session.h"
@@ -36,6 +37,8 @@ void update_day_champion(ChampionRecord& champions, const PlayerRecord& player, 
 }  // namespace
 
 void record_game_result() {
+    // The texts stored beside the scores are made from the scores themselves.
+    format_scores(game.player, game.play_day);
     DosFile roster = open_roster();
     ChampionRecord champions = read_champion_record();
     update_all_time_record(champions, game.player);

@@ -1,4 +1,165 @@
-// The score card: not built yet.
+// The Score Card.  The roster stays open while the card pages through it and
+// each record is read when it is shown, so a record another node changed
+// after the ranking shows its newer values in its older place.
+// Game code: everything goes through the door_* operations.
 #include "game/standings/score_card.h"
 
-void show_score_card() {}
+#include <string>
+
+#include "door/terminal/terminal.h"
+#include "game/flow/dates.h"
+#include "game/records/champion_file.h"
+#include "game/records/roster.h"
+#include "game/records/session.h"
+#include "game/standings/ranking.h"
+#include "game/standings/standings_text.h"
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr int kPlayersPerPage = 11;
+constexpr int kFirstListRow = 6;
+
+// The title's column, January to December.
+constexpr int kTitleColumn[12] = {29, 29, 30, 30, 32, 31, 31, 30, 28, 29, 29, 29};
+
+int plain_or(int colour, int plain) { return game.color_display ? colour : plain; }
+
+int title_column() {
+    const int m = game.month_number;
+    return m >= 1 && m <= 12 ? kTitleColumn[m - 1] : kTitleColumn[0];
+}
+
+void draw_title() {
+    door_clear_screen();
+    door_goto(title_column(), 1);
+    print_in(plain_or(12, 7), "* ");
+    print_in(plain_or(14, 7), game.month_name);
+    print_in(15, " Score Card");
+    door_set_color(plain_or(12, 7), 0);
+    door_print_line(" *");
+}
+
+void draw_frame() {
+    const int rule = plain_or(4, 7);
+    door_goto(1, 2);
+    print_in(rule, repeat_char('\xDF', 80));
+    door_goto(1, 3);
+    door_set_color(plain_or(15, 7), 0);
+    door_print_line("  Place    Player's         Last    Days   Hands  Free     Today's       Total ");
+    door_goto(1, 4);
+    door_print_line("             Name          Played  Played   Won   Hands     Score        Score ");
+    door_goto(1, 5);
+    door_set_color(rule, 0);
+    door_print_line("  " + repeat_char('\xC4', 76));
+    door_goto(1, 17);
+    door_print(" " + repeat_char('\xCD', 78));
+    door_goto(1, 19);
+    door_print("    " + repeat_char('\xC4', 71));
+    door_goto(1, 21);
+    door_print(" " + repeat_char('\xCD', 78));
+    door_goto(1, 22);
+    door_print(repeat_char('\xDC', 80));
+}
+
+// Half the length of a champion line's two texts, rounded up.
+int half_length(const std::string& name, const std::string& score_text) {
+    return (static_cast<int>(name.size() + score_text.size()) + 1) / 2;
+}
+
+void print_champion_line(int column, int row, std::string_view lead, const std::string& name,
+                         const std::string& score_text) {
+    door_goto(column < 1 ? 1 : column, row);
+    print_in(15, lead);
+    print_in(plain_or(12, 15), name);
+    print_in(15, " With ");
+    print_in(plain_or(14, 15), score_text);
+}
+
+void draw_champion_lines(const ChampionRecord& champions) {
+    print_champion_line(24 - half_length(champions.last_month_name, champions.last_month_score_text),
+                        18, "Last Month's High Score Was ", champions.last_month_name,
+                        champions.last_month_score_text);
+    print_champion_line(27 - half_length(champions.record_name, champions.record_score_text), 20,
+                        "Record High Score Is ", champions.record_name, champions.record_score_text);
+}
+
+// A score text ending in `end_column`; a score of `limit` or more is left blank.
+void print_score_ending_at(int32_t score, int32_t limit, int end_column, int row) {
+    if (score >= limit) return;
+    const std::string text = score_text(score);
+    door_goto(right_aligned_column(text, end_column), row);
+    door_print(text);
+}
+
+void print_player_row(int32_t place, int row, const PlayerRecord& p) {
+    door_set_color(15, 0);
+    door_goto(place > 9 ? 3 : 4, row);
+    door_print(std::to_string(place) + ".");
+    door_goto(8, row);
+    print_in(plain_or(14, 15), p.name);
+    door_set_color(15, 0);
+    door_goto(p.last_day > 9 ? 29 : 30, row);
+    door_print(std::to_string(p.last_day));
+    if (p.last_day >= 1 && p.last_day <= 31) door_print(ordinal_suffix(p.last_day));
+    door_goto(p.days_played > 9 ? 38 : 39, row);
+    door_print(std::to_string(p.days_played));
+    door_goto(46, row);
+    door_print(std::to_string(p.hands_won));
+    door_goto(53, row);
+    door_print(std::to_string(p.free_hands_won));
+    door_set_color(plain_or(14, 15), 0);
+    print_score_ending_at(day_entry(p, game.today).score, 1000000, 65, row);
+    print_score_ending_at(p.month_score, 100000000, 78, row);
+}
+
+// The More prompt: true to go on with a fresh page.
+bool more_wanted() {
+    print_more_prompt(plain_or(14, 15));
+    if (!read_more_answer()) return false;
+    door_goto(35, 23);
+    door_clear_eol();
+    for (int row = kFirstListRow; row < kFirstListRow + kPlayersPerPage; ++row) {
+        door_goto(3, row);
+        door_clear_eol();
+    }
+    return true;
+}
+
+// Lists the ranked players; false when the caller answered N.
+bool list_players(DosFile& roster, const RankingTable& table) {
+    int row = kFirstListRow;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0 && i % kPlayersPerPage == 0) {
+            if (!more_wanted()) return false;
+            row = kFirstListRow;
+        }
+        PlayerRecord player;
+        if (!read_ranked_player(roster, table[i].position, player)) continue;
+        print_player_row(static_cast<int32_t>(i + 1), row, player);
+        ++row;
+    }
+    return true;
+}
+
+void print_press_any_key() {
+    door_goto(32, 23);
+    print_in(15, "* ");
+    print_in(plain_or(14, 15), "Press Any Key ");
+    print_in(15, "*");
+}
+
+}  // namespace
+
+void show_score_card() {
+    draw_title();
+    draw_frame();
+    draw_champion_lines(read_champion_record());
+    DosFile roster = open_read(kRosterFileName);
+    const RankingTable table = rank_roster_by_month(roster);
+    if (list_players(roster, table)) {
+        print_press_any_key();
+        door_read_key();
+    }
+    file_close(roster);
+}

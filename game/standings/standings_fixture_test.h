@@ -72,7 +72,13 @@ protected:
     }
 
     // Keys to give, one step per wait.
-    void keys(std::vector<std::string> steps) { steps_ = std::move(steps); }
+    void keys(const std::vector<std::string>& steps) {
+        steps_.clear();
+        for (const std::string& k : steps) steps_.push_back({k, {}});
+    }
+    // A change made at the next wait, before the next keys are given.
+    void then_do(std::function<void()> action) { steps_.push_back({{}, std::move(action)}); }
+    void then_keys(const std::string& k) { steps_.push_back({k, {}}); }
 
     // Runs a screen; the exit code, 0 when it returned by itself.
     int run(const std::function<void()>& screen) {
@@ -165,8 +171,13 @@ private:
         sent_ += wire_memory_take_sent();
         clock_advance_ms(20);
         if (!keyboard_script_empty()) return;
-        if (next_ < steps_.size()) {
-            keyboard_script_push(steps_[next_++]);
+        while (next_ < steps_.size()) {
+            const Step& step = steps_[next_++];
+            if (step.action) {
+                step.action();
+                continue;
+            }
+            keyboard_script_push(step.keys);
             return;
         }
         end_program(kWaitingForInput);
@@ -174,7 +185,11 @@ private:
 
     std::string dir_;
     std::string old_cwd_;
-    std::vector<std::string> steps_;
+    struct Step {
+        std::string keys;
+        std::function<void()> action;
+    };
+    std::vector<Step> steps_;
     std::size_t next_ = 0;
     std::string sent_;
 };

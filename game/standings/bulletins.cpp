@@ -1,0 +1,210 @@
+// The bulletin files.  Both are built in memory as lines of code page 437 and
+// written whole with CR LF line ends, each by a rewrite that another node or
+// the BBS never sees half done.  The plain file is written first; a plain
+// file that cannot be created is skipped without a word, an ANSI file that
+// cannot be created brings the error box.
+// Game code: everything goes through the door_* operations.
+#include "game/standings/bulletins.h"
+
+#include <string>
+
+#include "door/terminal/terminal.h"
+#include "game/flow/dates.h"
+#include "game/flow/screens.h"
+#include "game/records/champion_file.h"
+#include "game/records/roster.h"
+#include "game/records/session.h"
+#include "game/standings/ranking.h"
+#include "game/standings/standings_text.h"
+
+namespace {
+
+constexpr int kListedPlayers = 10;
+constexpr std::size_t kMaxLine = 255;
+constexpr const char* kEsc = "\x1b";
+
+// Spaces before the title, January to December.
+constexpr int kTitleIndent[12] = {28, 28, 29, 29, 31, 30, 30, 29, 27, 28, 28, 28};
+
+std::string spaces(int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' '); }
+
+std::string esc(std::string_view sequence) { return kEsc + std::string(sequence); }
+
+bool switched_on(const std::string& path) { return !path.empty() && path != "NONE" && path != "none"; }
+
+std::string title_indent() {
+    const int m = game.month_number;
+    return spaces(kTitleIndent[m >= 1 && m <= 12 ? m - 1 : 0]);
+}
+
+// A count after the spaces that bring a one- or two-digit count to its column.
+std::string count_field(int64_t count) {
+    return spaces(count <= 9 ? 6 : 5) + std::to_string(count);
+}
+
+// ---- player rows ----
+
+// The pieces of one player row (items 1 to 11 of the layout).
+struct RowPieces {
+    std::string lead;          // item 1: three spaces, two for place 10
+    std::string place;         // item 2
+    std::string name_part;     // items 3 to 5
+    std::string counts;        // items 6 to 9
+    std::string today_spaces;  // item 10's spaces
+    std::string today_text;    // item 10's score text
+    std::string month_part;    // item 11
+};
+
+RowPieces row_pieces(int place, const PlayerRecord& p) {
+    RowPieces r;
+    r.lead = place >= 10 ? "  " : "   ";
+    r.place = std::to_string(place) + ".";
+    std::string name = p.name;
+    if (name.size() < 21) name += spaces(static_cast<int>(21 - name.size()));
+    r.name_part = "  " + name + (p.last_day <= 9 ? " " : "");
+    std::string last = std::to_string(p.last_day);
+    if (p.last_day >= 1 && p.last_day <= 31) last += ordinal_suffix(p.last_day);
+    r.counts = last + count_field(p.days_played) + count_field(p.hands_won) + count_field(p.free_hands_won);
+    // The spaces bring today's score to end in column 65 and the month's
+    // total in column 78: 11 before "0", 9 before a three-character text...
+    r.today_text = score_text(day_entry(p, game.today).score);
+    r.today_spaces = spaces(12 - static_cast<int>(r.today_text.size()));
+    const std::string month_text = score_text(p.month_score);
+    r.month_part = spaces(13 - static_cast<int>(month_text.size())) + month_text;
+    return r;
+}
+
+std::string plain_row(const RowPieces& r) {
+    return r.lead + r.place + r.name_part + r.counts + r.today_spaces + r.today_text + r.month_part;
+}
+
+std::string ansi_row(const RowPieces& r) {
+    return r.lead + esc("[1;37;40m") + r.place + esc("[1;33;40m") + r.name_part + esc("[1;37;40m") +
+           r.counts + r.today_spaces + esc("[1;33;40m") + r.today_text + r.month_part;
+}
+
+// ---- champion lines ----
+
+std::string champion_indent(int base, const std::string& name, const std::string& score_text) {
+    const int length = static_cast<int>(name.size() + score_text.size());
+    return spaces(40 - (base + length) / 2);
+}
+
+std::string last_month_indent(const ChampionRecord& c) {
+    return champion_indent(37, c.last_month_name, c.last_month_score_text);
+}
+
+std::string record_indent(const ChampionRecord& c) {
+    return champion_indent(31, c.record_name, c.record_score_text);
+}
+
+// ---- the two files ----
+
+const std::string kHeading1 = "  Place    Player's         Last    Days   Hands  Free     Today's       Total";
+const std::string kHeading2 = "             Name          Played  Played   Won   Hands     Score        Score";
+
+std::vector<std::string> plain_lines(const std::vector<RowPieces>& rows, const ChampionRecord& c) {
+    std::vector<std::string> lines;
+    lines.push_back(title_indent() + "* " + game.month_name + " Score Card *");
+    lines.push_back(repeat_char('\xDF', 79));
+    lines.push_back(kHeading1);
+    lines.push_back(kHeading2);
+    lines.push_back("  " + repeat_char('\xC4', 76));
+    for (int i = 0; i < kListedPlayers; ++i)
+        lines.push_back(i < static_cast<int>(rows.size()) ? plain_row(rows[i]) : std::string());
+    lines.push_back(" " + repeat_char('\xCD', 78));
+    lines.push_back(last_month_indent(c) + "Last Month's High Score Was " + c.last_month_name + " With " +
+                    c.last_month_score_text);
+    lines.push_back("    " + repeat_char('\xC4', 71));
+    lines.push_back(record_indent(c) + "Record High Score Is " + c.record_name + " With " +
+                    c.record_score_text);
+    lines.push_back(" " + repeat_char('\xCD', 78));
+    lines.push_back(repeat_char('\xDC', 80));
+    return lines;
+}
+
+std::vector<std::string> ansi_lines(const std::vector<RowPieces>& rows, const ChampionRecord& c) {
+    const std::string white = esc("[1;37;40m");
+    const std::string grey = esc("[0;37;40m");
+    const std::string red = esc("[0;31;40m");
+    std::vector<std::string> lines;
+    lines.push_back(esc("[40m") + esc("[2J") + esc("[1;1H") + white + title_indent() + esc("[31m") +
+                    "* " + esc("[1;33;40m") + game.month_name + white + " Score Card" + esc("[31m") +
+                    " *");
+    lines.push_back(grey + spaces(22));
+    lines.push_back(esc("[2;1H") + red + repeat_char('\xDF', 80));
+    lines.push_back(esc("[3;1H") + white + kHeading1);
+    lines.push_back(esc("[4;1H") + white + kHeading2);
+    lines.push_back(esc("[5;3H") + white + red + repeat_char('\xC4', 76));
+    for (const RowPieces& r : rows) lines.push_back(ansi_row(r));
+    lines.push_back(esc("[16;2H") + grey + red + repeat_char('\xCD', 78) + " ");
+    lines.push_back(esc("[17;1H") + esc("[0;1m") + last_month_indent(c) + "Last Month's High Score Was " +
+                    esc("[31m") + c.last_month_name + esc("[0;1m With ") + esc("[33m") +
+                    c.last_month_score_text);
+    lines.push_back(esc("[18;5H") + grey + red + repeat_char('\xC4', 71));
+    lines.push_back(esc("[19;1H") + esc("[0;1m") + record_indent(c) + "Record High Score Is " +
+                    esc("[31m") + c.record_name + esc("[0;1m With ") + esc("[33m") + c.record_score_text);
+    lines.push_back(esc("[20;2H") + grey + red + repeat_char('\xCD', 78));
+    lines.push_back(esc("[21;1H") + red + repeat_char('\xDC', 80));
+    return lines;
+}
+
+// The file's bytes: every line cut at 255 characters and ended by CR LF.
+std::string file_bytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes.append(line, 0, kMaxLine);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// Writes one bulletin; false when the file cannot be created (a path of a
+// single space never can, as on the PC).
+bool write_bulletin(const std::string& path, const std::vector<std::string>& lines) {
+    if (path == " ") return false;
+    return try_replace_file(path, file_bytes(lines));
+}
+
+void show_bulletin_error() {
+    draw_message_box(true);
+    door_goto(23, 12);
+    door_print("   ");
+    print_in(12, "   ERROR");
+    print_in(15, " Writing Bulletins!   ");
+    door_print("  ");
+    door_goto(23, 14);
+    door_print("   ");
+    print_in(14, " Please Notify Sysop That The ");
+    door_print("  ");
+    door_goto(23, 15);
+    door_print("   ");
+    print_in(14, "  Bulletin Path Is Invalid..  ");
+    door_print("  ");
+    door_read_key();
+}
+
+}  // namespace
+
+BulletinLines build_bulletins() {
+    DosFile roster = open_read(kRosterFileName);
+    const RankingTable table = rank_roster_by_month(roster);
+    std::vector<RowPieces> rows;
+    for (std::size_t i = 0; i < table.size() && rows.size() < kListedPlayers; ++i) {
+        PlayerRecord player;
+        if (!read_ranked_player(roster, table[i].position, player)) continue;
+        rows.push_back(row_pieces(static_cast<int>(rows.size()) + 1, player));
+    }
+    file_close(roster);
+    const ChampionRecord champions = read_champion_record();
+    return {plain_lines(rows, champions), ansi_lines(rows, champions)};
+}
+
+void write_bulletins() {
+    const bool plain_on = switched_on(game.settings.ascii_bulletin);
+    const bool ansi_on = switched_on(game.settings.ansi_bulletin);
+    if (!plain_on && !ansi_on) return;
+    const BulletinLines lines = build_bulletins();
+    if (plain_on) write_bulletin(game.settings.ascii_bulletin, lines.plain);
+    if (ansi_on && !write_bulletin(game.settings.ansi_bulletin, lines.ansi)) show_bulletin_error();
+}
