@@ -171,6 +171,7 @@ void key_piece(std::string_view key, std::string_view words) {
 void draw_board() {
     const BoardColours& c = board_colours();
     door_clear_screen();
+    door_goto(1, 1);  // not every caller's terminal homes the cursor on a clear
 
     put(repeat("▓"_cp, kLeftPanelWidth), c.frame);  // row 1
     title_row(0);
