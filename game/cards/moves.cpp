@@ -318,10 +318,12 @@ void award_bonuses(GameState& state) {
 }
 
 void pause_message() {
+    // t is the time the message has been up: three one-second waits, cut
+    // short after the first second in which a key arrives.
     int t = 0;
     do {
         t += 1000;
-        clock_delay(t);
+        clock_delay(1000);
         if (door_key_waiting()) {
             door_read_key();
             t = 3000;
