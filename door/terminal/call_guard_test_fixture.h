@@ -5,6 +5,7 @@
 // when the door next waits idle with nothing to read (so local keys and the
 // caller's bytes never meet in one poll); once the steps are used up, the
 // wait ends the run with code 254 after `idle_budget_ms` of idle time.
+// Checks can be run between steps, while the door is still waiting.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,8 +37,9 @@ constexpr int kStillWaiting = 254;
 class CallGuardTest : public ::testing::Test {
 protected:
     struct Step {
-        bool caller;  // the caller's bytes, else local PC key codes
-        std::string bytes;
+        enum Kind { local, caller, action } kind;
+        std::string bytes;  // local PC key codes or the caller's bytes
+        std::function<void()> check;
     };
 
     void SetUp() override {
@@ -87,14 +89,20 @@ protected:
     void on_idle(int ms) {
         clock_advance_ms(ms);
         if (!keyboard_script_empty() || !wire.in.empty()) return;
-        if (!steps_.empty()) {
+        while (!steps_.empty()) {
             const Step s = steps_.front();
             steps_.pop_front();
-            if (s.caller)
-                wire_memory_feed(s.bytes);
-            else
-                keyboard_script_push(s.bytes);
-            return;
+            switch (s.kind) {
+                case Step::local:
+                    keyboard_script_push(s.bytes);
+                    return;
+                case Step::caller:
+                    wire_memory_feed(s.bytes);
+                    return;
+                case Step::action:
+                    s.check();
+                    continue;
+            }
         }
         idle_budget_ms -= ms;
         if (idle_budget_ms < 0) end_program(kStillWaiting);
@@ -102,8 +110,10 @@ protected:
 
     // Input now, or as a later step.
     void push_local(const std::string& codes) { keyboard_script_push(codes); }
-    void then_local(const std::string& codes) { steps_.push_back({false, codes}); }
-    void then_caller(const std::string& bytes) { steps_.push_back({true, bytes}); }
+    void then_local(const std::string& codes) { steps_.push_back({Step::local, codes, {}}); }
+    void then_caller(const std::string& bytes) { steps_.push_back({Step::caller, bytes, {}}); }
+    // A check (or change) run while the door waits, before the next step.
+    void then_check(std::function<void()> check) { steps_.push_back({Step::action, {}, std::move(check)}); }
 
     static std::string f_key(int n) { return std::string(1, '\0') + static_cast<char>(58 + n); }
     static std::string sent() { return wire_memory_take_sent(); }
