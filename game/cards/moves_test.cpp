@@ -653,3 +653,44 @@ TEST_F(MovesTest, FirstCardDrawnIsDeckPosition47) {
     EXPECT_EQ(47, game_state.stock_count);
     EXPECT_EQ(1, game_state.main_hand.first_shown);
 }
+
+// Given the win prompt, "A" counts the hand, deals a fresh one and the move
+// ends with its counters: 48 left, 0 played, 4 in hand.
+TEST_F(MovesTest, AnotherHandAfterTheWin) {
+    set_hands("7♥ 3♣ J♠ 7♣", "", "", 0);
+    std::fill(std::begin(game_state.bonus_given), std::end(game_state.bonus_given), true);
+    steps_ = {"a"};
+    ASSERT_EQ(0, press_keys("4"));
+    const GameState& s = game_state;
+    EXPECT_EQ(2, day_entry(game.player, game.play_day).hand_number);
+    EXPECT_EQ(48, s.stock_count);
+    EXPECT_EQ(0, s.cards_played);
+    EXPECT_EQ(4, s.main_hand.held);
+    EXPECT_FALSE(s.main_hand_done);
+    for (bool b : s.bonus_given) EXPECT_FALSE(b);
+    expect_window_on_screen(held(s.main_hand), kMainHandTopRow);
+    for (int y = 11; y <= 14; ++y) EXPECT_TRUE(row_blank_from(35, y)) << y;  // banner gone
+    expect_text(64, 18, "48", 15, 0);
+    expect_text(64, 19, "0 ", 15, 0);
+    expect_text(64, 20, "4 ", 15, 0);
+    expect_text(9, 17, "[", 7, 0);  // the key help is back
+    expect_text(10, 17, "ENTER", 15, 0);
+    expect_caller_sees_local();
+}
+
+// Given the win prompt, "Q" counts and records the hand and goes on to the
+// game-over prompt (no make-up days here).
+TEST_F(MovesTest, QuitAfterTheWin) {
+    set_hands("7♥ 3♣ J♠ 7♣", "", "", 0);
+    std::fill(std::begin(game_state.bonus_given), std::end(game_state.bonus_given), true);
+    write_roster({});
+    write_champions(initial_champion_record());
+    steps_ = {"Q"};
+    ASSERT_EQ(kWaitingForInput, press_keys("4"));
+    EXPECT_EQ(2, day_entry(game.player, game.play_day).hand_number);
+    expect_text(12, 18, " GAME  OVER", 12, 0);
+    std::string roster;
+    ASSERT_TRUE(read_whole_file(kRosterFileName, roster));
+    ASSERT_EQ(kPlayerRecordSize, roster.size());
+    EXPECT_EQ(400 + 10000, decode_player_record(roster).month_score);
+}
