@@ -2,80 +2,262 @@
 #include "platform/channels.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/wire_filters.h"
 
 Wire wire;
 
 namespace {
 
 constexpr std::size_t kOutputHigh = 8192;  // flush when this much is queued
-int64_t last_read_check = -1;
+
+// State of the open wire that nobody outside needs to see.
+struct WireInside {
+    int64_t last_read_check = -1;
+    TelnetFilter telnet;
+    Utf8Decoder utf8;
+    bool tty_saved = false;  // in_fd was a tty whose settings we changed
+    termios saved{};
+    // Serial device modem lines, read at most once a millisecond.
+    bool modem_known = false;
+    int64_t modem_read_at = -1;
+    int modem_bits = 0;
+};
+WireInside inside;
+
+bool fd_wire() {
+    return wire.kind == WireKind::stream || wire.kind == WireKind::socket ||
+           wire.kind == WireKind::serial_device;
+}
 
 void drop_carrier() { wire.carrier = false; }
 
+void start(WireKind kind) {
+    wire = Wire{};
+    inside = WireInside{};
+    wire.kind = kind;
+    wire.carrier = true;
+    // A write to a caller who has gone must be carrier loss, not death.
+    if (kind != WireKind::memory) std::signal(SIGPIPE, SIG_IGN);
+}
+
+// Raw mode: bytes through unchanged, no echo, no signals, no output
+// processing; reads return at once.
+void make_raw(termios& t) {
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                                        IXOFF | INPCK);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
+    t.c_cflag |= CS8 | CREAD;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+}
+
+// The caller's bytes, through the telnet filter and the UTF-8 decoder.
+void accept_input(const char* bytes, std::size_t n) {
+    std::string data;
+    data.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (wire.telnet_input) {
+            std::string reply;
+            const int d = telnet_input(inside.telnet, b, reply);
+            if (!reply.empty()) (wire.kind == WireKind::memory ? wire.memory_sent : wire.out) += reply;
+            if (inside.telnet.seen_command) wire.telnet_output = true;  // the caller speaks telnet
+            if (d < 0) continue;
+            data += static_cast<char>(d);
+        } else {
+            data += static_cast<char>(b);
+        }
+    }
+    if (wire.utf8) {
+        std::string decoded;
+        for (char c : data) utf8_input(inside.utf8, static_cast<uint8_t>(c), decoded);
+        data.swap(decoded);
+    }
+    for (char c : data) wire.in.push_back(static_cast<uint8_t>(c));
+}
+
 // Reads what the descriptor has now, without blocking.
 void pull_input() {
-    if (wire.kind != WireKind::stream || !wire.carrier) return;
-    const int64_t now = clock_monotonic_ms();
+    if (!fd_wire() || !wire.carrier) return;
+    inside.last_read_check = clock_monotonic_ms();
     pollfd p{wire.in_fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) {
-        last_read_check = now;
-        return;
-    }
+    if (::poll(&p, 1, 0) <= 0) return;
     if (p.revents & POLLIN) {
         char buf[1024];
         const ssize_t n = ::read(wire.in_fd, buf, sizeof buf);
-        if (n > 0) {
-            for (ssize_t i = 0; i < n; ++i) wire.in.push_back(static_cast<uint8_t>(buf[i]));
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            drop_carrier();
-        }
+        if (n > 0)
+            accept_input(buf, static_cast<std::size_t>(n));
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            drop_carrier();  // EOF, or EIO from a pty whose other end closed
     } else if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
         drop_carrier();
     }
-    last_read_check = now;
+}
+
+bool read_check_due() { return fd_wire() && clock_monotonic_ms() != inside.last_read_check; }
+
+ssize_t write_some(const char* data, std::size_t n) {
+    if (wire.kind == WireKind::socket) return ::send(wire.out_fd, data, n, MSG_NOSIGNAL);
+    return ::write(wire.out_fd, data, n);
+}
+
+// The serial device's modem lines, or false when the device has none (a pty).
+bool read_modem_bits() {
+    const int64_t now = clock_monotonic_ms();
+    if (now == inside.modem_read_at) return inside.modem_known;
+    inside.modem_read_at = now;
+    int bits = 0;
+    inside.modem_known = ::ioctl(wire.in_fd, TIOCMGET, &bits) == 0;
+    inside.modem_bits = bits;
+    return inside.modem_known;
+}
+
+speed_t speed_constant(uint32_t bps) {
+    struct Rate {
+        uint32_t bps;
+        speed_t constant;
+    };
+    static constexpr Rate kRates[] = {{300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
+                                      {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
+                                      {57600, B57600}, {115200, B115200}, {230400, B230400}};
+    const Rate* best = &kRates[0];
+    for (const Rate& r : kRates) {
+        const auto gap = [bps](uint32_t v) { return v > bps ? v - bps : bps - v; };
+        if (gap(r.bps) < gap(best->bps)) best = &r;
+    }
+    return best->constant;
 }
 
 }  // namespace
 
-void wire_open_memory() {
-    wire = Wire{};
-    wire.kind = WireKind::memory;
-    wire.carrier = true;
-}
+void wire_open_memory() { start(WireKind::memory); }
 
 void wire_open_stream(int in_fd, int out_fd, bool owns_fds) {
-    wire = Wire{};
-    wire.kind = WireKind::stream;
+    start(WireKind::stream);
     wire.in_fd = in_fd;
     wire.out_fd = out_fd;
     wire.owns_fds = owns_fds;
-    wire.carrier = true;
+    wire.telnet_input = true;  // harmless when the caller is no telnet client
+    if (::isatty(in_fd) && tcgetattr(in_fd, &inside.saved) == 0) {
+        termios raw = inside.saved;
+        make_raw(raw);
+        if (tcsetattr(in_fd, TCSANOW, &raw) == 0) inside.tty_saved = true;
+    }
+}
+
+bool wire_open_stdio() {
+    if (::fcntl(STDIN_FILENO, F_GETFD) == -1 || ::fcntl(STDOUT_FILENO, F_GETFD) == -1) return false;
+    wire_open_stream(STDIN_FILENO, STDOUT_FILENO, false);
+    return true;
+}
+
+bool wire_open_socket(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+    start(WireKind::socket);
+    wire.in_fd = wire.out_fd = fd;
+    wire.owns_fds = false;  // the BBS's handle: the process end closes it
+    wire.telnet_input = true;
+    wire.telnet_output = true;
+    return true;
+}
+
+bool wire_open_serial_device(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    termios saved{};
+    if (!::isatty(fd) || tcgetattr(fd, &saved) != 0) {
+        ::close(fd);
+        return false;
+    }
+    start(WireKind::serial_device);
+    wire.in_fd = wire.out_fd = fd;
+    wire.owns_fds = true;
+    inside.saved = saved;
+    inside.tty_saved = true;
+    termios t = saved;
+    make_raw(t);
+    // 8N1, hardware flow control, modem lines read by hand (CLOCAL), and
+    // DTR left up when the device is closed (no HUPCL).
+    t.c_cflag |= CLOCAL | CRTSCTS;
+    t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+    tcsetattr(fd, TCSANOW, &t);
+    return true;
 }
 
 void wire_close() {
     wire_flush_output();
-    if (wire.kind == WireKind::stream && wire.owns_fds) {
+    if (fd_wire() && inside.tty_saved) {
+        termios back = inside.saved;
+        if (wire.kind == WireKind::serial_device) back.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+        tcsetattr(wire.in_fd, TCSANOW, &back);
+    }
+    if (fd_wire() && wire.owns_fds) {
         ::close(wire.in_fd);
         if (wire.out_fd != wire.in_fd) ::close(wire.out_fd);
     }
+    inside = WireInside{};
     wire.kind = WireKind::none;
     wire.carrier = false;
 }
 
+void wire_set_utf8(bool on) { wire.utf8 = on; }
+
+void wire_set_speed(uint32_t bps) {
+    wire.speed = bps;
+    if (wire.kind != WireKind::serial_device || bps == 0) return;
+    termios t{};
+    if (tcgetattr(wire.in_fd, &t) != 0) return;
+    cfsetispeed(&t, speed_constant(bps));
+    cfsetospeed(&t, speed_constant(bps));
+    tcsetattr(wire.in_fd, TCSANOW, &t);
+}
+
+void wire_set_dtr(bool on) {
+    wire.dtr = on;
+    if (wire.kind != WireKind::serial_device) return;
+    int bit = TIOCM_DTR;
+    ::ioctl(wire.in_fd, on ? TIOCMBIS : TIOCMBIC, &bit);
+}
+
+WireModemLines wire_modem_lines() {
+    switch (wire.kind) {
+        case WireKind::none:
+            return {false, false, false, false};
+        case WireKind::memory:
+            return {wire.memory_cts, true, wire.carrier, false};
+        case WireKind::serial_device:
+            if (read_modem_bits()) {
+                const int b = inside.modem_bits;
+                const bool open = wire_carrier();
+                return {(b & TIOCM_CTS) != 0, (b & TIOCM_DSR) != 0, open && (b & TIOCM_CAR) != 0,
+                        (b & TIOCM_RNG) != 0};
+            }
+            return {true, true, wire_carrier(), false};
+        default:
+            return {true, true, wire_carrier(), false};
+    }
+}
+
 void wire_send(uint8_t byte) {
     if (wire.kind == WireKind::none) return;
-    ++wire.bytes_sent;
-    if (wire.kind == WireKind::memory) {
-        wire.memory_sent += static_cast<char>(byte);
-        return;
-    }
-    wire.out += static_cast<char>(byte);
-    if (wire.out.size() >= kOutputHigh) wire_flush_output();
+    std::string& to = wire.kind == WireKind::memory ? wire.memory_sent : wire.out;
+    const std::size_t before = to.size();
+    line_form(byte, wire.utf8, wire.telnet_output, to);
+    wire.bytes_sent += to.size() - before;
+    if (fd_wire() && wire.out.size() >= kOutputHigh) wire_flush_output();
 }
 
 void wire_send(std::string_view bytes) {
@@ -83,11 +265,9 @@ void wire_send(std::string_view bytes) {
 }
 
 bool wire_byte_waiting() {
-    if (wire.in.empty()) {
-        // Check the descriptor at most once a millisecond: the key wait asks
-        // thousands of times a second.
-        if (wire.kind == WireKind::stream && clock_monotonic_ms() != last_read_check) pull_input();
-    }
+    // Look at the descriptor at most once a millisecond: the key wait asks
+    // thousands of times a second.
+    if (wire.in.empty() && read_check_due()) pull_input();
     return !wire.in.empty();
 }
 
@@ -99,17 +279,17 @@ uint8_t wire_receive() {
 }
 
 bool wire_carrier() {
-    if (wire.kind == WireKind::stream && wire.carrier && wire.in.empty() &&
-        clock_monotonic_ms() != last_read_check)
-        pull_input();
+    if (wire.carrier && wire.in.empty() && read_check_due()) pull_input();
+    if (wire.carrier && wire.kind == WireKind::serial_device && read_modem_bits())
+        return (inside.modem_bits & TIOCM_CAR) != 0;
     return wire.carrier;
 }
 
 void wire_flush_output() {
-    if (wire.kind != WireKind::stream) return;
+    if (!fd_wire()) return;
     std::size_t done = 0;
     while (done < wire.out.size() && wire.carrier) {
-        const ssize_t n = ::write(wire.out_fd, wire.out.data() + done, wire.out.size() - done);
+        const ssize_t n = write_some(wire.out.data() + done, wire.out.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -125,11 +305,19 @@ void wire_flush_output() {
     wire.out.clear();
 }
 
-int wire_input_fd() { return wire.kind == WireKind::stream && wire.carrier ? wire.in_fd : -1; }
-
-void wire_memory_feed(std::string_view caller_bytes) {
-    for (char c : caller_bytes) wire.in.push_back(static_cast<uint8_t>(c));
+void wire_purge_input() {
+    wire.in.clear();
+    if (fd_wire() && ::isatty(wire.in_fd)) tcflush(wire.in_fd, TCIFLUSH);
 }
+
+void wire_purge_output() {
+    wire.out.clear();
+    if (fd_wire() && ::isatty(wire.out_fd)) tcflush(wire.out_fd, TCOFLUSH);
+}
+
+int wire_input_fd() { return fd_wire() && wire.carrier ? wire.in_fd : -1; }
+
+void wire_memory_feed(std::string_view caller_bytes) { accept_input(caller_bytes.data(), caller_bytes.size()); }
 
 void wire_memory_hang_up() { wire.carrier = false; }
 
@@ -137,4 +325,8 @@ std::string wire_memory_take_sent() {
     std::string out;
     out.swap(wire.memory_sent);
     return out;
+}
+
+std::string wire_default_serial_device(int com_port) {
+    return "/dev/ttyS" + std::to_string(com_port > 0 ? com_port - 1 : 0);
 }

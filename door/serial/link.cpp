@@ -1,49 +1,113 @@
-// Dispatch layer of the remote link.  For now both back-ends go straight to
-// the wire.
+// Dispatch layer of the remote link: the operations go to the FOSSIL or
+// the UART back-end.  Until a port has been opened (or when opening a UART
+// port failed) they reach the wire directly, so the terminal operations
+// work on a bare wire as well.
 #include "door/serial/link.h"
 
+#include "door/serial/fossil.h"
+#include "door/serial/uart.h"
 #include "platform/channels.h"
 
 namespace {
+
 enum class Backend { fossil, uart };
+
 struct LinkState {
     Backend backend = Backend::uart;
     uint8_t port = 1;
     bool ready = false;
-    uint16_t bases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-    uint8_t irqs[4] = {4, 3, 4, 3};
+    bool fossil_open = false;
 };
+
 LinkState link;
+
+constexpr uint16_t kDefaultBases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr uint8_t kDefaultIrqs[4] = {4, 3, 4, 3};
+
+bool via_fossil() { return link.backend == Backend::fossil && link.fossil_open; }
+bool via_uart() { return link.backend == Backend::uart && uart_port_open(link.port); }
+
 }  // namespace
+
+void link_reset() {
+    uart_reset();
+    link = LinkState{};
+}
 
 void link_select_fossil() { link.backend = Backend::fossil; }
 void link_select_uart() { link.backend = Backend::uart; }
 
-void link_set_port_table(const uint16_t bases[4], const uint8_t irqs[4]) {
-    for (int i = 0; i < 4; ++i) {
-        link.bases[i] = bases[i];
-        link.irqs[i] = irqs[i];
-    }
-}
+void link_set_port_table(const uint16_t bases[4], const uint8_t irqs[4]) { uart_set_port_table(bases, irqs); }
 
 void link_default_port_table(uint16_t bases[4], uint8_t irqs[4]) {
-    static constexpr uint16_t kBases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-    static constexpr uint8_t kIrqs[4] = {4, 3, 4, 3};
     for (int i = 0; i < 4; ++i) {
-        bases[i] = kBases[i];
-        irqs[i] = kIrqs[i];
+        bases[i] = kDefaultBases[i];
+        irqs[i] = kDefaultIrqs[i];
     }
 }
 
 void link_open(uint8_t port) {
     link.port = port;
-    link.ready = wire.kind != WireKind::none;
+    if (link.backend == Backend::fossil) {
+        link.ready = fossil_open(port);
+        link.fossil_open = true;
+    } else {
+        link.ready = uart_open(port);
+    }
 }
-void link_set_speed(uint32_t) {}
-void link_send(uint8_t byte) { wire_send(byte); }
-bool link_byte_waiting() { return wire_byte_waiting(); }
-uint8_t link_receive() { return wire_receive(); }
-bool link_carrier() { return wire_carrier(); }
-void link_flush() { wire_flush_output(); }
-void link_close(uint8_t) { wire_close(); link.ready = false; }
+
+void link_set_speed(uint32_t bps) {
+    if (via_fossil())
+        fossil_set_speed(bps);
+    else if (via_uart())
+        uart_set_speed(bps);
+}
+
+void link_send(uint8_t byte) {
+    if (via_fossil())
+        fossil_send(byte);
+    else if (via_uart())
+        uart_send(byte);
+    else
+        wire_send(byte);
+}
+
+bool link_byte_waiting() {
+    if (via_fossil()) return fossil_byte_waiting();
+    if (via_uart()) return uart_byte_waiting();
+    return wire_byte_waiting();
+}
+
+uint8_t link_receive() {
+    if (via_fossil()) return fossil_receive();
+    if (via_uart()) return uart_receive();
+    return wire_receive();
+}
+
+bool link_carrier() {
+    if (via_fossil()) return fossil_carrier();
+    if (via_uart()) return uart_carrier();
+    return wire_carrier();
+}
+
+void link_flush() {
+    if (via_fossil())
+        fossil_flush();
+    else if (via_uart())
+        uart_flush();
+    wire_flush_output();
+}
+
+// Closing the port also hands the line back (the wire's settings restored).
+void link_close(uint8_t port) {
+    if (via_fossil()) {
+        fossil_close();
+        link.fossil_open = false;
+    } else if (link.backend == Backend::uart) {
+        uart_close(port);
+    }
+    wire_close();
+    link.ready = false;
+}
+
 bool link_ready() { return link.ready; }

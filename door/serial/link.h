@@ -1,6 +1,7 @@
 // The remote link's dispatch operations: the rest of the program sees only
-// these.  They choose between the FOSSIL and the UART back-end; both reach
-// the caller through the wire (platform/channels.h).
+// these.  They go to the FOSSIL back-end (fossil.h) or the door's own UART
+// driver (uart.h); both reach the caller through the stand-in PC hardware
+// and the wire behind it (platform/channels.h).
 #pragma once
 
 #include <cstdint>
@@ -18,3 +19,5 @@ bool link_carrier();
 void link_flush();
 void link_close(uint8_t port);
 bool link_ready();
+// Back to the start of the program: UART back-end, port 1, every port closed.
+void link_reset();

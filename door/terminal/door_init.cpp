@@ -6,6 +6,7 @@
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/door_session.h"
+#include "door/serial/caller_wire.h"
 #include "door/serial/link.h"
 #include "door/terminal/call_guard.h"
 #include "door/terminal/environment.h"
@@ -45,6 +46,7 @@ void clear_local_screen() {
 
 void open_link() {
     if (door_session.local_mode) return;
+    open_caller_wire();
     if (door_session.use_fossil)
         link_select_fossil();
     else
@@ -87,6 +89,7 @@ void door_init(const std::string& config_path) {
     warn_fossil_not_ready();
     if (door_session.local_rip && door_session.local_mode) door_session.graphics_mode = 5;
     if (door_session.graphics_mode != 5 && detect_rip()) door_session.graphics_mode = 5;
+    detect_desqview_api();
     terminal.cur_fore = 7;
     terminal.cur_back = 0;
     if (door_session.graphics_mode == 3) {
@@ -98,7 +101,7 @@ void door_init(const std::string& config_path) {
     door_session.user_last_name = upper_cut(door_session.user_last_name, 30);
     terminal.stacking_on = true;
     if (door_session.node_number == 0) door_session.node_number = 1;
-    if (!door_session.network_release && door_session.multitasker == 5) door_session.multitasker = 6;
+    settle_multitasker();
     door_set_color_pair(2, 0);
     local_write_line(multitasker_notice());
     door_give_slice();

@@ -1,20 +1,162 @@
-// Multitasker and RIP detection: plain DOS for now.
+// Multitasker detection, the time-slice release and the RIP probe.
 #include "door/terminal/environment.h"
 
+#include <string>
+
 #include "door/door_session.h"
-#include "platform/idle_wait.h"
+#include "door/serial/link.h"
+#include "door/terminal/call_guard.h"
+#include "door/terminal/local_screen.h"
+#include "door/terminal/terminal.h"
+#include "platform/clock.h"
+#include "platform/multiplexer.h"
 
 namespace {
+
 constexpr const char* kNotices[7] = {
     "No Multiplexer Detected",       "DESQview Detected", "Windows 3.xx Detected",
     "OS/2 Detected",                 "Win/NT Detected",   "Dos 5.0 with Network Detected",
     "Dos 5.0+ Detected",
 };
+
+bool desqview_api = false;  // found by the start-up step
+
+// ---- multitasker calls --------------------------------------------------
+
+// DOS call 2B01h with CX:DX = "DESQ": plain DOS refuses the date (AL = FFh).
+bool desqview_answers() {
+    CpuRegs r;
+    r.ax = 0x2B01;
+    r.cx = 0x4445;
+    r.dx = 0x5351;
+    int21(r);
+    return r.al() != 0xFF;
+}
+
+bool windows_enhanced() {
+    CpuRegs r;
+    r.ax = 0x1600;
+    int2f(r);
+    const uint8_t al = r.al();
+    return al != 0x00 && al != 0x01 && al != 0x80 && al != 0xFF;
+}
+
+uint8_t dos_major_version() {
+    CpuRegs r;
+    r.set_ah(0x30);
+    int21(r);
+    return r.al();
+}
+
+// DOS call 3306h: the true version in BX (BL major, BH minor); 0 when the
+// call is unknown.
+uint16_t true_dos_version() {
+    CpuRegs r;
+    r.ax = 0x3306;
+    int21(r);
+    return r.al() == 0xFF ? 0 : r.bx;
+}
+
+uint8_t detected_kind() {
+    if (desqview_answers()) return 1;
+    if (windows_enhanced()) return 2;
+    const uint8_t major = dos_major_version();
+    if (major == 10 || major == 20) return 3;
+    if (major >= 5 && major <= 9) {
+        const uint16_t v = true_dos_version();
+        if (v == 0x3205) return 4;  // 5.50: Windows NT
+        if ((v & 0xFF) >= 5) return 5;
+    }
+    return 0;
+}
+
+void desqview_pause() {
+    CpuRegs r;
+    r.ax = 0x101A;  // enter the interface
+    int15(r);
+    r.ax = 0x1000;  // pause
+    int15(r);
+    r.ax = 0x1025;  // leave the interface
+    int15(r);
+}
+
+void windows_release() {
+    CpuRegs r;
+    r.ax = 0x1680;
+    int2f(r);
+}
+
+// ---- RIP probe ----------------------------------------------------------
+
+constexpr int kRipPolls = 667;
+constexpr int kRipPollGapMs = 2;
+constexpr int kRipQueryWaitMs = 222;
+constexpr std::size_t kRipAnswerLength = 14;
+
+std::string read_rip_answer() {
+    std::string answer;
+    for (int poll = 1; poll <= kRipPolls && answer.size() < kRipAnswerLength; ++poll) {
+        if (!link_carrier()) door_carrier_lost();
+        if (link_byte_waiting())
+            answer += static_cast<char>(link_receive());
+        else if (poll % 50 == 0)
+            door_give_slice();
+        clock_delay(kRipPollGapMs);
+    }
+    return answer;
+}
+
 }  // namespace
 
-void detect_multitasker() { door_session.multitasker = 0; }
-bool detect_rip() { return false; }
-// Plain DOS idle: wait on the keyboard and the wire for up to 20 ms; input
-// ends the wait at once.
-void door_give_slice() { idle_wait(20); }
+void detect_multitasker() {
+    desqview_api = false;  // not looked for yet
+    door_session.multitasker = detected_kind();
+}
+
+void settle_multitasker() {
+    if (!door_session.network_release && door_session.multitasker == 5) door_session.multitasker = 6;
+}
+
+bool detect_desqview_api() {
+    desqview_api = desqview_answers();
+    return desqview_api;
+}
+
+bool detect_rip() {
+    if (door_session.local_mode) return false;
+    door_send_remote("\x1b[0;30m\r\n");  // black: a terminal without RIP shows nothing
+    local_write_line("");
+    local_write_line("Checking for RIP");
+    door_send_remote("\x1b[!");
+    clock_delay(kRipQueryWaitMs);
+    const std::string answer = read_rip_answer();
+    const bool rip = answer.compare(0, 3, "RIP") == 0;
+    if (rip) {
+        local_write_line("Rip Detected");
+        if (link_byte_waiting()) link_receive();
+    }
+    // Back to the colours the terminal state assumes (7 on 0), so that the
+    // caller's text is not left black on black.
+    door_send_remote("\x1b[0m");
+    door_print_line("");
+    return rip;
+}
+
+void door_give_slice() {
+    switch (door_session.multitasker) {
+        case 1:
+            if (desqview_api) desqview_pause();
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            windows_release();
+            break;
+        default:
+            int28();
+            break;
+    }
+}
+
 const char* multitasker_notice() { return kNotices[door_session.multitasker % 7]; }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "door/serial/link.h"
 #include "game/flow/toolshac_main.h"
 #include "platform/channels.h"
 #include "platform/clock.h"
@@ -110,7 +111,8 @@ TestMachine& TestMachine::at_step(std::function<void()> fn) {
 void TestMachine::on_idle(int ms) {
     sent_ += wire_memory_take_sent();
     const int64_t now = clock_monotonic_ms();
-    const bool input_pending = !keyboard_script_empty() || !wire.in.empty();
+    // The caller's bytes may already sit in the serial driver's ring.
+    const bool input_pending = !keyboard_script_empty() || !wire.in.empty() || link_byte_waiting();
     if (input_pending) {
         clock_advance_ms(ms);
         return;

@@ -1,0 +1,76 @@
+// The FOSSIL back-end, through the stand-in driver on interrupt 14h.
+#include "door/serial/fossil.h"
+
+#include "door/door_session.h"
+#include "platform/pc_fossil.h"
+
+namespace {
+
+constexpr uint16_t kSignature = 0x1954;
+constexpr uint8_t k8N1 = 0x03;
+
+uint16_t fossil_port = 0;
+
+CpuRegs call(uint8_t function, uint8_t al = 0, uint16_t bx = 0) {
+    CpuRegs r;
+    r.set_ah(function);
+    r.set_al(al);
+    r.bx = bx;
+    r.dx = fossil_port;
+    int14(r);
+    return r;
+}
+
+}  // namespace
+
+uint8_t fossil_speed_code(uint32_t bps) {
+    switch (bps) {
+        case 300: return 0x40;
+        case 600: return 0x60;
+        case 1200: return 0x80;
+        case 2400: return 0xA0;
+        case 4800: return 0xC0;
+        case 9600: return 0xE0;
+        case 19200: return 0x00;
+        case 38400: return 0x20;
+        case 57600: return 0x40;
+        case 76800: return 0x60;
+        case 115200: return 0x80;
+        default: return 0x00;
+    }
+}
+
+bool fossil_open(uint8_t port) {
+    fossil_port = static_cast<uint16_t>(port - 1);
+    if (door_session.fossil_external) {
+        call(0x09);
+        call(0x0A);
+        return true;
+    }
+    call(0x05);
+    return call(0x04, 0, 0).ax == kSignature;
+}
+
+void fossil_set_speed(uint32_t bps) {
+    if (door_session.fossil_external) return;
+    // Function 00h knows no speed above 38400: the codes for 57600, 76800
+    // and 115200 are those of 300, 600 and 1200, so such a line keeps the
+    // rate it was given rather than drop to a crawl.
+    if (bps > kFossilTopSpeed) return;
+    call(0x00, static_cast<uint8_t>(fossil_speed_code(bps) | k8N1));
+}
+
+void fossil_send(uint8_t byte) { call(0x01, byte); }
+
+bool fossil_byte_waiting() { return (call(0x03).ah() & 0x01) != 0; }
+
+uint8_t fossil_receive() {
+    if (!fossil_byte_waiting()) return 0;
+    return call(0x02).al();
+}
+
+bool fossil_carrier() { return (call(0x03).al() & 0x80) != 0; }
+
+void fossil_flush() { call(0x08); }
+
+void fossil_close() { call(0x05); }
