@@ -124,7 +124,9 @@ TEST_F(BoardTest, EveryCellOfBothVersions) {
         for (int y = 1; y <= 23; ++y)
             for (int x = 1; x <= 80; ++x) {
                 const Colour want = colour_of(item_at(x, y), colour);
-                if (want.fore >= 0) EXPECT_EQ(want.fore, fore(x, y)) << x << "," << y;
+                if (want.fore >= 0) {
+                    EXPECT_EQ(want.fore, fore(x, y)) << x << "," << y;
+                }
                 EXPECT_EQ(want.back, back(x, y)) << x << "," << y;
             }
         expect_caller_sees_local();
@@ -218,7 +220,9 @@ TEST_F(BoardTest, ClearPromptAreaBlanksItsColumnsOnly) {
         for (int x = 4; x <= 31; ++x) {
             const bool keep = (x >= k.from && x <= k.to) || (k.y == 18 && x >= 27);
             EXPECT_EQ(keep ? 'x' : ' ', screen_cell(x, k.y).ch) << x << "," << k.y;
-            if (!keep) EXPECT_EQ(0, back(x, k.y));
+            if (!keep) {
+                EXPECT_EQ(0, back(x, k.y));
+            }
         }
     // The frame around the box is not touched.
     for (int y = 17; y <= 21; ++y) {

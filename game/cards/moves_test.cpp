@@ -138,7 +138,9 @@ protected:
             EXPECT_EQ(face.top.substr(0, width), screen_text(x, top_row, width)) << "card " << i;
             EXPECT_EQ(face.bottom.substr(0, width), screen_text(x, top_row + 2, width))
                 << "card " << i;
-            if (i + 1 < n) EXPECT_EQ(222, screen_cell(x + 3, top_row).ch);
+            if (i + 1 < n) {
+                EXPECT_EQ(222, screen_cell(x + 3, top_row).ch);
+            }
         }
         for (int y = top_row; y < top_row + 3; ++y)
             EXPECT_TRUE(row_blank_from(50 + 4 * static_cast<int>(n), y)) << "row " << y;
