@@ -12,7 +12,7 @@ ChampionRecord read_champion_record() {
 }
 
 void write_champion_record(const ChampionRecord& record) {
-    replace_file(kChampionFileName, encode_champion_record(record));
+    rewrite_data_file(kChampionFileName, encode_champion_record(record));
 }
 
 void create_champion_file() { write_champion_record(initial_champion_record()); }

@@ -12,5 +12,5 @@ MonthMarker read_month_marker() {
 }
 
 void write_month_marker(const MonthMarker& marker) {
-    replace_file(kMonthMarkerFileName, encode_month_marker(marker));
+    rewrite_data_file(kMonthMarkerFileName, encode_month_marker(marker));
 }

@@ -223,3 +223,14 @@ bool try_open(const std::string& name, std::size_t /*record_size*/) {
     file_close(file);
     return true;
 }
+
+void rewrite_data_file(const std::string& name, std::string_view bytes) {
+    DosFile file;
+    int error = 0;
+    if (try_open_read_write(name, file, &error)) {
+        file_close(file);
+    } else if (error != kFileNotFound) {
+        runtime_error(error);
+    }
+    replace_file(name, bytes);
+}

@@ -103,3 +103,9 @@ MonthMarker decode_month_marker(std::string_view bytes);
 // it).  The record size is that of the file's records; POSIX files need it
 // only to read, so it is not used here.
 bool try_open(const std::string& name, std::size_t record_size);
+
+// Replaces a data file with `bytes` as a whole (a temporary file renamed over
+// the old one).  A file of that name that may not be written (read-only, a
+// folder) ends the program with the run-time error of opening it, as creating
+// it over such a file would fail: the rename alone would replace it anyway.
+void rewrite_data_file(const std::string& name, std::string_view bytes);

@@ -46,4 +46,4 @@ int16_t write_player_back(DosFile& roster, const PlayerRecord& player, int16_t p
     return position;
 }
 
-void create_empty_roster() { replace_file(kRosterFileName, ""); }
+void create_empty_roster() { rewrite_data_file(kRosterFileName, ""); }

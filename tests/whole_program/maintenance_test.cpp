@@ -1,0 +1,586 @@
+// The door's start-up with its data files: creation of missing files, the
+// month marker, the monthly maintenance, the lock between nodes and bad data
+// files, from the title key to the main menu.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/records/records.h"
+#include "platform/cp437.h"
+#include "platform/node_lock.h"
+#include "platform/text_screen.h"
+#include "tests/support/test_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Byte strings compared with a short report: sizes and the first offset
+// that differs.
+::testing::AssertionResult same_bytes(const std::string& want, const std::string& got) {
+    if (want == got) return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+    return ::testing::AssertionFailure() << "sizes " << want.size() << " and " << got.size()
+                                         << ", first difference at offset " << at;
+}
+
+// ---- data-file images, built from the offset tables --------------------
+
+void put_text(std::string& b, std::size_t at, const std::string& t) {
+    b[at] = static_cast<char>(t.size());
+    b.replace(at + 1, t.size(), t);
+}
+
+void put_i16(std::string& b, std::size_t at, int16_t v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>((static_cast<uint16_t>(v) >> 8) & 0xFF);
+}
+
+void put_i32(std::string& b, std::size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+struct Player {
+    std::string name;
+    int32_t month_score;
+};
+
+std::string roster_image(const std::vector<Player>& players) {
+    std::string all;
+    for (const Player& p : players) {
+        std::string b(318, '\0');
+        for (int d = 1; d <= 31; ++d) put_i16(b, 2 + 9 * (d - 1) + 5, 1);
+        put_text(b, 281, p.name);
+        put_i32(b, 302, p.month_score);
+        all += b;
+    }
+    return all;
+}
+
+// A marker with bytes after the month's name that a rewrite would clear.
+std::string marker_image(const std::string& month, int16_t day, int16_t reserved) {
+    std::string b(260, '\x55');
+    put_text(b, 0, month);
+    put_i16(b, 256, day);
+    put_i16(b, 258, reserved);
+    return b;
+}
+
+// A champion file in mid-month: two day champions, last month's winner and
+// an all-time record.
+std::string champion_image() {
+    ChampionRecord r = initial_champion_record();
+    day_champion(r, 3) = {"AL ONE", 2500, "2,500"};
+    day_champion(r, 31) = {"Player's Tied", 800, "800"};
+    r.last_month_name = "OLD WINNER";
+    r.last_month_score_text = "9,900";
+    r.last_month_score = 9900;
+    r.record_name = "BOB BROWN";
+    r.record_score_text = "2,000,100";
+    r.record_score = 2000100;
+    return encode_champion_record(r);
+}
+
+// A door directory with the sample setup on 1 January 2027, 10:00.
+void new_year_machine(TestMachine& m) {
+    m.use_sample_setup();
+    m.set_clock(2027, 1, 1, 10, 0, 0);
+}
+
+// Enter at the local logon (the sysop's name), a key at the title, then
+// "Return To BBS" at the menu.
+int run_to_menu_and_back(TestMachine& m) {
+    m.type("\r").type(" ").type("6");
+    return m.run();
+}
+
+std::vector<std::string> leftover_temporaries(const TestMachine& m) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(m.dir()))
+        if (e.path().filename().string().find(".tmp") != std::string::npos)
+            found.push_back(e.path().filename().string());
+    return found;
+}
+
+// ---- the month marker --------------------------------------------------
+
+// Given no month marker, we expect it created for January 1 and the roster
+// and champion file kept.
+TEST(MonthCheck, MissingMarkerIsCreatedWithoutMaintenance) {
+    TestMachine m;
+    new_year_machine(m);
+    const std::string roster = roster_image({{"AL ONE", 5000}});
+    m.write_file("Toolshac.Dat", roster);
+    m.write_file("Toolshac.Cmp", champion_image());
+    EXPECT_EQ(0, run_to_menu_and_back(m));
+    std::string want(260, '\0');
+    put_text(want, 0, "January");
+    put_i16(want, 256, 1);
+    EXPECT_TRUE(same_bytes(want, m.read_file("Toolshac.log")));
+    EXPECT_TRUE(same_bytes(roster, m.read_file("Toolshac.Dat")));
+    EXPECT_TRUE(same_bytes(champion_image(), m.read_file("Toolshac.Cmp")));
+}
+
+// Given no data files at all, we expect a 9774-byte initial champion file, an
+// empty roster and the marker.
+TEST(MonthCheck, FirstStartEverCreatesAllThreeFiles) {
+    TestMachine m;
+    new_year_machine(m);
+    EXPECT_EQ(0, run_to_menu_and_back(m));
+    EXPECT_TRUE(same_bytes(encode_champion_record(initial_champion_record()), m.read_file("Toolshac.Cmp")));
+    EXPECT_TRUE(m.has_file("Toolshac.Dat"));
+    EXPECT_EQ("", m.read_file("Toolshac.Dat"));
+    EXPECT_EQ(260u, m.read_file("Toolshac.log").size());
+    EXPECT_FALSE(m.has_file("Toolshac"));
+}
+
+struct MarkerCase {
+    const char* what;
+    std::string month;
+    int16_t day;
+    int clock[3];  // year, month, day
+    bool maintenance;
+    bool rewritten;
+};
+
+// Given markers of this and other months, we expect the maintenance only for
+// another month's name (the year plays no part) and a rewrite on a new day.
+TEST(MonthCheck, MarkerDecidesTheMaintenance) {
+    const MarkerCase cases[] = {
+        {"same month, same day", "January", 1, {2027, 1, 1}, false, false},
+        {"same month, other day", "January", 5, {2027, 1, 1}, false, true},
+        {"same month of an earlier year", "January", 20, {2028, 1, 20}, false, false},
+        {"same month of an earlier year, other day", "January", 31, {2028, 1, 3}, false, true},
+        {"previous month", "December", 31, {2027, 1, 1}, true, true},
+        {"other month, same year", "February", 28, {2027, 3, 1}, true, true},
+        {"other month, same day number", "May", 15, {2027, 6, 15}, true, true},
+        {"name in other case", "JANUARY", 1, {2027, 1, 1}, true, true},
+    };
+    const std::string roster = roster_image({{"AL ONE", 5000}});
+    for (const MarkerCase& c : cases) {
+        TestMachine m;
+        m.use_sample_setup();
+        m.set_clock(c.clock[0], c.clock[1], c.clock[2], 10, 0, 0);
+        const std::string marker = marker_image(c.month, c.day, 77);
+        m.write_file("Toolshac.log", marker);
+        m.write_file("Toolshac.Dat", roster);
+        m.write_file("Toolshac.Cmp", champion_image());
+        EXPECT_EQ(0, run_to_menu_and_back(m)) << c.what;
+        EXPECT_TRUE(same_bytes(c.maintenance ? "" : roster, m.read_file("Toolshac.Dat"))) << c.what;
+        EXPECT_EQ(c.maintenance, m.read_file("Toolshac.Cmp") != champion_image()) << c.what;
+        const std::string now = m.read_file("Toolshac.log");
+        if (!c.rewritten) {
+            EXPECT_TRUE(same_bytes(marker, now)) << c.what;
+            continue;
+        }
+        static const char* const kMonths[] = {"January", "February", "March", "April", "May", "June"};
+        std::string want(260, '\0');
+        put_text(want, 0, kMonths[c.clock[1] - 1]);
+        put_i16(want, 256, static_cast<int16_t>(c.clock[2]));
+        put_i16(want, 258, 77);
+        EXPECT_TRUE(same_bytes(want, now)) << c.what;
+    }
+}
+
+// ---- the monthly maintenance -------------------------------------------
+
+struct WinnerCase {
+    const char* what;
+    std::vector<Player> roster;
+    std::string name;
+    int32_t score;
+    std::string score_text;
+};
+
+// Given the month's roster, we expect last month's winner named, the daily
+// champions reset, the all-time record kept and the roster emptied.
+TEST(Maintenance, ClosesTheMonth) {
+    const WinnerCase cases[] = {
+        {"tie at the top",
+         {{"AL ONE", 5000}, {"BO TWO", 12000}, {"CY THREE", 12000}},
+         "Player's Tied",
+         12000,
+         "12,000"},
+        {"one player at 0", {{"AL ONE", 0}}, "AL ONE", 0, "0"},
+        {"empty roster", {}, "Nobody", 0, "0"},
+        {"clear winner last in file",
+         {{"AL ONE", 300}, {"BO TWO", 800}, {"CY THREE", 1234600}},
+         "CY THREE",
+         1234600,
+         "1,234,600"},
+        {"tie below the top", {{"AL ONE", 700}, {"BO TWO", 100}, {"CY THREE", 100}}, "AL ONE", 700, "700"},
+    };
+    for (const WinnerCase& c : cases) {
+        TestMachine m;
+        new_year_machine(m);
+        m.write_file("Toolshac.log", marker_image("December", 31, -3));
+        m.write_file("Toolshac.Dat", roster_image(c.roster));
+        m.write_file("Toolshac.Cmp", champion_image());
+        EXPECT_EQ(0, run_to_menu_and_back(m)) << c.what;
+
+        const ChampionRecord after = decode_champion_record(m.read_file("Toolshac.Cmp"));
+        EXPECT_EQ(9774u, m.read_file("Toolshac.Cmp").size());
+        EXPECT_EQ(c.name, after.last_month_name) << c.what;
+        EXPECT_EQ(c.score, after.last_month_score) << c.what;
+        EXPECT_EQ(c.score_text, after.last_month_score_text) << c.what;
+        for (int d = 1; d <= 31; ++d) {
+            EXPECT_EQ("Nobody Yet", day_champion(after, d).name) << c.what << " day " << d;
+            EXPECT_EQ(0, day_champion(after, d).score);
+            EXPECT_EQ("0", day_champion(after, d).score_text);
+        }
+        EXPECT_EQ("BOB BROWN", after.record_name);
+        EXPECT_EQ("2,000,100", after.record_score_text);
+        EXPECT_EQ(2000100, after.record_score);
+        EXPECT_EQ("", m.read_file("Toolshac.Dat")) << c.what;
+        std::string marker(260, '\0');
+        put_text(marker, 0, "January");
+        put_i16(marker, 256, 1);
+        put_i16(marker, 258, -3);
+        EXPECT_TRUE(same_bytes(marker, m.read_file("Toolshac.log"))) << c.what;
+        EXPECT_FALSE(m.has_file("Toolshac")) << c.what;
+        EXPECT_TRUE(leftover_temporaries(m).empty()) << c.what;
+    }
+}
+
+// Given a roster of two records and 100 stray bytes, we expect the count
+// rounded down: the winner of the two, and an empty roster afterwards.
+TEST(Maintenance, RosterWithAPartialRecord) {
+    TestMachine m;
+    new_year_machine(m);
+    m.write_file("Toolshac.log", marker_image("December", 31, 0));
+    m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}, {"BO TWO", 900}}) + std::string(100, '\x7f'));
+    m.write_file("Toolshac.Cmp", champion_image());
+    EXPECT_EQ(0, run_to_menu_and_back(m));
+    const ChampionRecord after = decode_champion_record(m.read_file("Toolshac.Cmp"));
+    EXPECT_EQ("BO TWO", after.last_month_name);
+    EXPECT_EQ("900", after.last_month_score_text);
+    EXPECT_EQ("", m.read_file("Toolshac.Dat"));
+}
+
+// ---- bad data files ----------------------------------------------------
+
+struct BadFileCase {
+    const char* what;
+    std::function<void(TestMachine&)> arrange;
+    int code;
+};
+
+// Given a broken data file, we expect "Runtime error N" on the local console,
+// exit code N, and no file changed or half written.
+TEST(BadDataFiles, EndWithTheRuntimeError) {
+    const auto stale_month = [](TestMachine& m) {
+        m.write_file("Toolshac.log", marker_image("December", 31, 0));
+        m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}}));
+    };
+    const BadFileCase cases[] = {
+        {"champion file of 100 bytes, new month",
+         [&](TestMachine& m) {
+             stale_month(m);
+             m.write_file("Toolshac.Cmp", std::string(100, 'c'));
+         },
+         100},
+        {"month marker of 10 bytes",
+         [](TestMachine& m) {
+             m.write_file("Toolshac.Cmp", champion_image());
+             m.write_file("Toolshac.log", std::string(10, 'm'));
+         },
+         100},
+        {"folder for the champion file",
+         [](TestMachine& m) { fs::create_directory(fs::path(m.dir()) / "Toolshac.Cmp"); }, 5},
+        {"folder for the roster",
+         [](TestMachine& m) {
+             m.write_file("Toolshac.Cmp", champion_image());
+             fs::create_directory(fs::path(m.dir()) / "Toolshac.Dat");
+         },
+         5},
+        {"folder for the month marker",
+         [](TestMachine& m) {
+             m.write_file("Toolshac.Cmp", champion_image());
+             fs::create_directory(fs::path(m.dir()) / "Toolshac.log");
+         },
+         5},
+        {"folder of the lock's name, new month",
+         [&](TestMachine& m) {
+             stale_month(m);
+             m.write_file("Toolshac.Cmp", champion_image());
+             fs::create_directory(fs::path(m.dir()) / "Toolshac");
+         },
+         5},
+    };
+    for (const BadFileCase& c : cases) {
+        TestMachine m;
+        new_year_machine(m);
+        c.arrange(m);
+        std::vector<std::pair<std::string, std::string>> before;
+        for (const auto& e : fs::directory_iterator(m.dir()))
+            if (e.is_regular_file()) before.push_back({e.path().filename().string(), m.read_file(e.path().filename())});
+        EXPECT_EQ(c.code, run_to_menu_and_back(m)) << c.what;
+        EXPECT_NE(std::string::npos, m.screen_utf8().find("Runtime error " + std::to_string(c.code)))
+            << c.what << "\n" << m.screen_utf8();
+        for (const auto& [name, bytes] : before) EXPECT_TRUE(same_bytes(bytes, m.read_file(name))) << c.what << ": " << name;
+        EXPECT_TRUE(leftover_temporaries(m).empty()) << c.what;
+    }
+}
+
+// Given a champion file too short to read in a new month, we expect the
+// maintenance box on the screen, and the lock left behind naming this node.
+TEST(BadDataFiles, FailedMaintenanceLeavesItsLock) {
+    TestMachine m;
+    new_year_machine(m);
+    m.write_file("Toolshac.log", marker_image("December", 31, 0));
+    m.write_file("Toolshac.Dat", "");
+    m.write_file("Toolshac.Cmp", std::string(100, 'c'));
+    EXPECT_EQ(100, run_to_menu_and_back(m));
+    m.expect_text(25, 12, "Performing monthly maintenence. ", 14, 0);
+    m.expect_text(35, 15, "PLEASE WAIT", 15, 0);
+    EXPECT_EQ(node_lock_identity(), m.read_file("Toolshac"));
+}
+
+struct ReadOnlyCase {
+    const char* what;
+    bool with_files;
+    std::string marker_month;
+    int16_t marker_day;
+    mode_t dir_mode;
+    mode_t champion_mode;
+    int code;
+};
+
+// Runs the door in a child process as "nobody" when the test runs as root
+// (root may write anywhere); returns the exit code and the local screen.
+std::pair<int, std::string> run_unprivileged(TestMachine& m) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {-1, "no pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(250);
+        const int code = run_to_menu_and_back(m);
+        const std::string screen = m.screen_utf8();
+        if (::write(pipe_fds[1], screen.data(), screen.size()) < 0) ::_exit(251);
+        ::_exit(code);
+    }
+    ::close(pipe_fds[1]);
+    std::string screen;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], chunk, sizeof chunk)) > 0;)
+        screen.append(chunk, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, screen};
+}
+
+// Given a door directory or a data file nobody may write to, we expect
+// run-time error 5 as soon as a file must be written, a normal start when none
+// must, and every file as it was.
+TEST(BadDataFiles, ReadOnlyDoorDirectoryOrFile) {
+    const ReadOnlyCase cases[] = {
+        {"read-only folder, no data files", false, "", 0, 0555, 0666, 5},
+        {"read-only folder, new month", true, "December", 31, 0555, 0666, 5},
+        {"read-only folder, same month, new day", true, "January", 2, 0555, 0666, 5},
+        {"read-only folder, same month, same day", true, "January", 1, 0555, 0666, 0},
+        {"read-only champion file", true, "January", 1, 0777, 0444, 5},
+        {"read-only champion file, new month", true, "December", 31, 0777, 0444, 5},
+    };
+    for (const ReadOnlyCase& c : cases) {
+        TestMachine m;
+        new_year_machine(m);
+        if (c.with_files) {
+            m.write_file("Toolshac.Cmp", champion_image());
+            m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}}));
+            m.write_file("Toolshac.log", marker_image(c.marker_month, c.marker_day, 0));
+        }
+        std::vector<std::pair<std::string, std::string>> before;
+        for (const auto& e : fs::directory_iterator(m.dir())) {
+            const std::string name = e.path().filename().string();
+            before.push_back({name, m.read_file(name)});
+            ::chmod(e.path().c_str(), name == "Toolshac.Cmp" ? c.champion_mode : 0666);
+        }
+        ::chmod(m.dir().c_str(), c.dir_mode);
+        const auto [code, screen] = run_unprivileged(m);
+        ::chmod(m.dir().c_str(), 0700);
+        EXPECT_EQ(c.code, code) << c.what << "\n" << screen;
+        const std::string expected_text = c.code ? "Runtime error 5" : "Returning To";
+        EXPECT_NE(std::string::npos, screen.find(expected_text)) << c.what << "\n" << screen;
+        std::size_t files = 0;
+        for (const auto& e : fs::directory_iterator(m.dir())) {
+            (void)e;
+            ++files;
+        }
+        EXPECT_EQ(before.size(), files) << c.what;
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(same_bytes(bytes, m.read_file(name))) << c.what << ": " << name;
+    }
+}
+
+// ---- the lock between nodes ----------------------------------------------
+
+// Plays another node from a second thread: waits until the door has opened
+// the lock file `polls` times (it looks at the holder at every poll, after
+// the box is drawn), then runs `work` and deletes the lock.  A bound on real
+// time keeps a broken door from hanging the test.
+class OtherNode {
+public:
+    OtherNode(const TestMachine& m, int polls, std::function<void()> work)
+        : lock_((fs::path(m.dir()) / "Toolshac").string()) {
+        inotify_ = ::inotify_init1(IN_CLOEXEC);
+        ::inotify_add_watch(inotify_, lock_.c_str(), IN_OPEN);
+        thread_ = std::thread([this, polls, work] {
+            int seen = 0;
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (seen < polls && std::chrono::steady_clock::now() < give_up) {
+                pollfd p{inotify_, POLLIN, 0};
+                if (::poll(&p, 1, 200) <= 0) continue;
+                char events[4096];
+                const ssize_t n = ::read(inotify_, events, sizeof events);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                    if (e->mask & IN_OPEN) ++seen;
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                }
+            }
+            polls_seen = seen;
+            if (work) work();
+            ::unlink(lock_.c_str());
+        });
+    }
+    ~OtherNode() { join(); }
+    void join() {
+        if (thread_.joinable()) thread_.join();
+        if (inotify_ >= 0) ::close(inotify_);
+        inotify_ = -1;
+    }
+    int polls_seen = 0;
+
+private:
+    std::string lock_;
+    int inotify_ = -1;
+    std::thread thread_;
+};
+
+struct BoxRow {
+    int x, y;
+    const char* text;
+    int fore;
+};
+
+// Given another node's lock, we expect the "another node" box while it is
+// there, the menu after it is gone, and this node skipping the maintenance
+// that the other node has done meanwhile.
+TEST(NodeLock, WaitsForTheOtherNodeAndSkipsItsMaintenance) {
+    TestMachine m;
+    new_year_machine(m);
+    m.write_file("Toolshac.log", marker_image("December", 31, 0));
+    m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}}));
+    m.write_file("Toolshac.Cmp", champion_image());
+    m.write_file("Toolshac", node_lock_identity());  // a live holder
+    ChampionRecord theirs = initial_champion_record();
+    theirs.last_month_name = "DONE BY THE OTHER NODE";
+    std::vector<std::string> box;
+    std::vector<int> colours;
+    OtherNode other(m, 3, [&] {
+        const BoxRow rows[] = {{23, 12, "    Monthly maintenence is being   ", 14},
+                               {23, 13, "     performed on another node.", 14},
+                               {23, 15, "            PLEASE WAIT", 15}};
+        for (const BoxRow& r : rows) {
+            box.push_back(cp437::to_utf8(m.text(r.x, r.y, static_cast<int>(cp437::from_utf8(r.text).size())), false));
+            colours.push_back(m.cell(r.x + 5, r.y).fore);
+        }
+        box.push_back(cp437::to_utf8(m.text(20, 9, 3), false));
+        m.write_file("Toolshac.Cmp", encode_champion_record(theirs));
+        m.write_file("Toolshac.Dat", "");
+        m.write_file("Toolshac.log", marker_image("January", 1, 0));
+    });
+    const int code = run_to_menu_and_back(m);
+    other.join();
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(3, other.polls_seen);
+    ASSERT_EQ(4u, box.size());
+    EXPECT_EQ("    Monthly maintenence is being   ", box[0]);
+    EXPECT_EQ("     performed on another node.", box[1]);
+    EXPECT_EQ("            PLEASE WAIT", box[2]);
+    EXPECT_EQ("▓▓▓", box[3]);
+    EXPECT_EQ((std::vector<int>{14, 14, 15}), colours);
+    EXPECT_TRUE(same_bytes(encode_champion_record(theirs), m.read_file("Toolshac.Cmp")));
+    EXPECT_EQ("", m.read_file("Toolshac.Dat"));
+    m.expect_text(14, 3, "Kestrel Ware BBS...", 12, 0);
+}
+
+struct HeldLockCase {
+    const char* what;
+    std::function<std::string()> holder;
+};
+
+// The pid of a process that has ended.
+std::string dead_pid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return std::to_string(pid);
+}
+
+std::string identity_with_pid(const std::string& pid) {
+    std::string id = node_lock_identity();
+    const std::size_t end = id.find(' ');
+    return id.replace(0, end, "pid=" + pid);
+}
+
+// Given a lock whose holder is gone, we expect it taken over at once, the
+// maintenance run by this node and no lock left.
+TEST(NodeLock, DeadHoldersLockIsTakenOver) {
+    TestMachine m;
+    new_year_machine(m);
+    m.write_file("Toolshac.log", marker_image("December", 31, 0));
+    m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}}));
+    m.write_file("Toolshac.Cmp", champion_image());
+    m.write_file("Toolshac", identity_with_pid(dead_pid()));
+    EXPECT_EQ(0, run_to_menu_and_back(m));
+    EXPECT_EQ("AL ONE", decode_champion_record(m.read_file("Toolshac.Cmp")).last_month_name);
+    EXPECT_EQ("", m.read_file("Toolshac.Dat"));
+    EXPECT_FALSE(m.has_file("Toolshac"));
+}
+
+// Given locks whose holder cannot be told gone (empty as an older door leaves
+// it, a live process, another machine), we expect the door to keep waiting
+// and leave the lock as it is, until the other node deletes it.
+TEST(NodeLock, UnknownHoldersAreWaitedFor) {
+    const HeldLockCase cases[] = {
+        {"empty lock file", [] { return std::string(); }},
+        {"live holder", [] { return node_lock_identity(); }},
+        {"dead holder on another machine",
+         [] {
+             std::string id = identity_with_pid(dead_pid());
+             return id.replace(id.find("host="), std::string::npos, "host=elsewhere\n");
+         }},
+    };
+    for (const HeldLockCase& c : cases) {
+        TestMachine m;
+        new_year_machine(m);
+        m.write_file("Toolshac.Cmp", champion_image());
+        m.write_file("Toolshac.log", marker_image("January", 1, 0));
+        const std::string lock = c.holder();
+        m.write_file("Toolshac", lock);
+        std::string during;
+        OtherNode other(m, 20, [&] { during = m.read_file("Toolshac"); });
+        const int code = run_to_menu_and_back(m);
+        other.join();
+        EXPECT_EQ(0, code) << c.what;
+        EXPECT_EQ(20, other.polls_seen) << c.what;
+        EXPECT_EQ(lock, during) << c.what;
+        EXPECT_GE(m.elapsed_ms(), 20 * 100) << c.what;
+    }
+}
+
+}  // namespace
