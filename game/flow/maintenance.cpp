@@ -7,6 +7,7 @@
 #include "door/serial/link.h"
 #include "door/terminal/call_guard.h"
 #include "door/terminal/terminal.h"
+#include "game/flow/dates.h"
 #include "game/flow/screens.h"
 #include "game/records/champion_file.h"
 #include "game/records/month_marker.h"
@@ -19,19 +20,6 @@
 #include "platform/node_lock.h"
 
 namespace {
-
-// Score text with thousands commas (stand-in until the shared score-text
-// helper is in the tree).
-std::string month_total_text(int32_t score) {
-    const std::string digits = std::to_string(score);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const std::size_t left = digits.size() - i;
-        if (i > 0 && left % 3 == 0 && digits[i - 1] != '-') text += ',';
-        text += digits[i];
-    }
-    return text;
-}
 
 void print_at(int x, int y, std::string_view text, int fore) {
     door_goto(x, y);
@@ -132,8 +120,9 @@ LastMonthWinner name_last_months_winner() {
     rank_by_score(table, n - 1);
     const PlayerRecord top = read_player(roster, table[0].position);
     file_close(roster);
+    format_scores(top, game.today);
     winner.score = top.month_score;
-    winner.score_text = month_total_text(top.month_score);
+    winner.score_text = game.month_score_text;
     winner.name = (n >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
     return winner;
 }
