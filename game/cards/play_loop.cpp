@@ -18,6 +18,7 @@
 #include "game/flow/day_panel.h"
 #include "game/flow/screens.h"
 #include "game/records/session.h"
+#include "game/standings/bulletins.h"
 #include "game/standings/instructions.h"
 #include "game/standings/record_game.h"
 #include "game/standings/score_card.h"
@@ -131,6 +132,7 @@ void reset_hand_flags() {
 
 // The end of every game that was recorded.
 [[noreturn]] void write_bulletins_and_leave() {
+    write_bulletins();
     return_to_bbs();
     end_program(0);
 }
