@@ -32,6 +32,13 @@ def read_until(fd, marker, limit=10.0):
     return seen
 
 
+def pass_logon_to_title(fd):
+    # The sample setup is a local logon: Enter takes the sysop's name.
+    read_until(fd, b"Please enter your name below")
+    os.write(fd, b"\r")
+    read_until(fd, b"Press Any Key")
+
+
 def cpu_seconds(pid):
     # schedstat counts run time in ns; /proc/PID/stat's ticks overcharge a
     # process whose wake-ups line up with the timer tick.
@@ -53,14 +60,14 @@ def main():
     for _ in range(9):
         t0 = time.monotonic()
         pid, fd = start(door_dir)
-        read_until(fd, b"Press Any Key")
+        pass_logon_to_title(fd)
         times.append((time.monotonic() - t0) * 1000)
         stop(pid, fd)
     print(f"start-up to title screen: median {statistics.median(times):.1f} ms "
           f"(min {min(times):.1f}, max {max(times):.1f}, 9 starts)")
 
     pid, fd = start(door_dir)
-    read_until(fd, b"Press Any Key")
+    pass_logon_to_title(fd)
     before = cpu_seconds(pid)
     t0 = time.monotonic()
     end = t0 + idle_seconds

@@ -2,5 +2,14 @@
 // speed and graphics into DoorSession.
 #pragma once
 
-// Runs the reader of door_session.bbs_type (or the local logon).
+#include <string>
+
+// Runs the reader of door_session.bbs_type (or the local logon), then the
+// common frame: names upper-cased, node 0 made 1, the time capped by
+// max_time.  A drop file that cannot be opened ends the program through
+// drop_file_error.
 void read_drop_file();
+
+// Bells, "ERROR: " and the message on the local console, a 2000 ms pause,
+// exit code 0.
+[[noreturn]] void drop_file_error(const std::string& message);

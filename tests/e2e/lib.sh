@@ -38,6 +38,13 @@ e2e_wait_for() {
     e2e_fail "timed out waiting for: $text"
 }
 
+# Answers the local logon of a BBSTYPE LOCAL setup (sample/) with Enter: the
+# sysop's own name.
+e2e_pass_local_logon() {
+    e2e_wait_for "Please enter your name below"
+    e2e_keys Enter
+}
+
 # The terminal is as the shell left it: main screen, cursor shown, cooked mode.
 e2e_expect_terminal_restored() {
     local what=$1

@@ -12,6 +12,7 @@ e2e_keys "cd $E2E_DIR" Enter
 
 # Title screen with the CP437 glyphs as Unicode and its colours.
 e2e_keys "$toolshac Toolshac.cfg; echo EXIT=\$?" Enter
+e2e_pass_local_logon
 e2e_wait_for "Press Any Key"
 e2e_screen | grep -qF "▓▒█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀    Tool-Shack Solitaire   ▀▀▀" || e2e_fail "title row 8"
 e2e_screen_colours | grep -qF $'\e[93m\e[41m    Tool-Shack Solitaire' || e2e_fail "title colours 14 on 4"
@@ -26,12 +27,14 @@ e2e_expect_terminal_restored "normal end"
 # A run-time error: line 1 is no number.
 printf 'x\r\n2\r\n\r\n\r\nSYSOPFIRST A\r\nSYSOPLAST B\r\nBBS\r\n' > "$E2E_DIR/bad.cfg"
 e2e_keys "$toolshac bad.cfg; echo EXIT=\$?" Enter
+e2e_pass_local_logon
 e2e_wait_for "EXIT=106"
 e2e_screen | grep -qF "Runtime error 106" || e2e_fail "run-time error report"
 e2e_expect_terminal_restored "run-time error"
 
 # SIGTERM at the menu.
 e2e_keys "$toolshac Toolshac.cfg & pid=\$!; fg; echo EXIT=\$?" Enter
+e2e_pass_local_logon
 e2e_wait_for "Press Any Key"
 pkill -TERM -f "$toolshac Toolshac.cfg" || e2e_fail "no door process to signal"
 e2e_wait_for "EXIT=0"

@@ -108,6 +108,16 @@ TestMachine& TestMachine::at_step(std::function<void()> fn) {
     return *this;
 }
 
+// The local logon waits for a name: ">" alone on the cursor's row, under
+// its question (one or two rows long).
+static bool at_local_logon_prompt() {
+    const int y = text_screen.y;
+    if (text_screen.x != 2 || screen_text(1, y, 2) != "> ") return false;
+    for (int above = y - 1; above >= 1 && above >= y - 2; --above)
+        if (screen_text(1, above, 28) == "Please enter your name below") return true;
+    return false;
+}
+
 void TestMachine::on_idle(int ms) {
     sent_ += wire_memory_take_sent();
     const int64_t now = clock_monotonic_ms();
@@ -115,6 +125,11 @@ void TestMachine::on_idle(int ms) {
     const bool input_pending = !keyboard_script_empty() || !wire.in.empty() || link_byte_waiting();
     if (input_pending) {
         clock_advance_ms(ms);
+        return;
+    }
+    if (!logon_answered_ && !logon_answer_.empty() && at_local_logon_prompt()) {
+        logon_answered_ = true;
+        keyboard_script_push(logon_answer_);
         return;
     }
     if (wait_until_ >= 0) {
@@ -165,6 +180,7 @@ int TestMachine::run(const std::vector<std::string>& args) {
     wait_until_ = -1;
     idle_since_ = -1;
     sent_.clear();
+    logon_answered_ = false;
 
     std::vector<std::string> storage = {"Toolshac"};
     storage.insert(storage.end(), args.begin(), args.end());

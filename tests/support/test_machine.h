@@ -55,6 +55,11 @@ public:
     // How long the door may wait idle at the end of the script before the run
     // stops with kWaitingForInput (simulated time).
     void set_final_wait_ms(int64_t ms) { final_wait_ms_ = ms; }
+    // The keys the machine types, once per run, when the door waits at the
+    // local logon's name prompt (BBSTYPE LOCAL, as in sample/): Enter, the
+    // sysop's own name, unless a test sets others; "" leaves the prompt to
+    // the script.
+    void answer_local_logon(const std::string& keys) { logon_answer_ = keys; }
 
     // Runs Toolshac with these arguments (default: Toolshac.cfg); the caller
     // is remote when `remote` is set (a memory wire), local otherwise.
@@ -91,6 +96,8 @@ private:
     int64_t wait_until_ = -1;
     int64_t idle_since_ = -1;
     int64_t final_wait_ms_ = 5000;
+    std::string logon_answer_ = "\r";
+    bool logon_answered_ = false;
     int64_t start_ms_ = 0;
     int clock_[6] = {2026, 12, 15, 10, 0, 0};
     std::string sent_;

@@ -1,0 +1,34 @@
+// chain.txt (BBSTYPE WWIV).
+#include "door/config/config_text.h"
+#include "door/config/drop_readers.h"
+#include "door/config/drop_text.h"
+#include "door/door_session.h"
+#include "door/terminal/local_screen.h"
+
+namespace {
+
+// Seconds left with a decimal fraction: "3600.00" -> 3600.  The leading
+// spaces go, then the three characters before the last one.
+uint16_t seconds_of(std::string line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    line.erase(0, first == std::string::npos ? line.size() : first);
+    if (line.size() > 1) {
+        const std::size_t from = line.size() >= 4 ? line.size() - 4 : 0;
+        line.erase(from, line.size() - 1 - from);
+    }
+    return low_16(text_number(line));
+}
+
+}  // namespace
+
+void read_chain_txt() {
+    DoorSession& s = door_session;
+    local_write_line("Opening file \"Chain.txt\"");
+    const DropLines f = read_drop_lines("chain.txt", 21, "Error in opening \"Chain.txt\"");
+    split_caller_name(drop_line(f, 2));
+    s.graphics_mode = drop_line(f, 14) == "0" ? 1 : 3;
+    s.local_mode = drop_line(f, 15) == "0";
+    s.time_allowed = static_cast<int16_t>(seconds_of(drop_line(f, 16)) / 60);
+    s.baud_rate = speed_number(drop_line(f, 20));
+    s.com_port = low_8(text_number(drop_line(f, 21)));
+}

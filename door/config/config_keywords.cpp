@@ -1,0 +1,140 @@
+// Keyword lines of the configuration file.
+#include "door/config/config_keywords.h"
+
+#include <algorithm>
+
+#include "door/config/config_text.h"
+#include "door/config/door_config.h"
+#include "door/door_session.h"
+
+namespace {
+
+constexpr std::size_t kWordLimit = 80;
+constexpr std::size_t kSysopNameWidth = 31;
+constexpr std::size_t kBbsNameWidth = 71;
+
+struct BbsTypeName {
+    const char* value;
+    int code;
+};
+
+// DOOR32 (DOOR32.SYS, the Linux and telnet BBSes' drop file) takes the first
+// code after the DOS formats.
+constexpr BbsTypeName kBbsTypes[] = {
+    {"LOCAL", 1},    {"QUICK", 3},     {"PCB12", 4},    {"WWIV", 5},    {"PCB15", 6},
+    {"RBBS", 7},     {"PHOENIX", 8},   {"CALLINFO", 9}, {"PCB14", 10},  {"WC30", 11},
+    {"DOORSYS", 11}, {"SPITFIRE", 12}, {"2AM", 13},     {"TRIBBS", 14}, {"DOOR32", 15},
+};
+
+// Removes the run of spaces at the front of `text`.
+std::string_view skip_spaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return text;
+}
+
+// The next word of `text` (after its leading spaces); `text` moves past it.
+std::string_view next_word(std::string_view& text) {
+    text = skip_spaces(text);
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+void port_line(int port, const ConfigLine& line) {
+    door_session.port_base[port - 1] = static_cast<uint16_t>(hex_number(line.value) & 0xFFFF);
+    door_session.port_irq[port - 1] = low_8(text_number(line.value_2));
+}
+
+void bbs_type_line(const ConfigLine& line) {
+    const int code = bbs_type_code(line.value);
+    if (code == 0) door_config_error("Invalid parameter");
+    door_session.bbs_type = static_cast<uint8_t>(code);
+}
+
+void status_line(const ConfigLine& line) {
+    if (line.value == "ON")
+        door_session.status_enabled = true;
+    else if (line.value == "OFF")
+        door_session.status_enabled = false;
+    else
+        door_config_error("Invalid parameter");
+}
+
+// COMDEVICE n path: the Linux device behind COM port n (1-4), as written.
+void com_device_line(const ConfigLine& line) {
+    const int32_t port = text_number(line.value);
+    if (port < 1 || port > 4) return;
+    door_session.com_device[port - 1] = line.word_3;
+}
+
+struct Keyword {
+    const char* name;
+    void (*apply)(const ConfigLine&);
+};
+
+DoorSession& s() {
+    return door_session;
+}
+
+const Keyword kKeywords[] = {
+    {"SYSOPFIRST",
+     [](const ConfigLine& l) { s().sysop_first_name = cut_text(l.rest, kSysopNameWidth); }},
+    {"SYSOPLAST",
+     [](const ConfigLine& l) { s().sysop_last_name = cut_text(l.rest, kSysopNameWidth); }},
+    {"BBSNAME", [](const ConfigLine& l) { s().bbs_name = cut_text(l.rest, kBbsNameWidth); }},
+    {"BBSTYPE", bbs_type_line},
+    {"STATUS", status_line},
+    {"FOSSIL", [](const ConfigLine&) { s().use_fossil = true; }},
+    {"XFOSSIL",
+     [](const ConfigLine&) {
+         s().use_fossil = true;
+         s().fossil_external = true;
+     }},
+    {"LOCKBAUD", [](const ConfigLine& l) { s().lock_baud = speed_number(l.value); }},
+    {"PORT1", [](const ConfigLine& l) { port_line(1, l); }},
+    {"PORT2", [](const ConfigLine& l) { port_line(2, l); }},
+    {"PORT3", [](const ConfigLine& l) { port_line(3, l); }},
+    {"PORT4", [](const ConfigLine& l) { port_line(4, l); }},
+    {"STATFORE", [](const ConfigLine& l) { s().status_fore = low_8(text_number(l.value)); }},
+    {"STATBACK", [](const ConfigLine& l) { s().status_back = low_8(text_number(l.value)); }},
+    {"MAXTIME", [](const ConfigLine& l) { s().max_time = low_16(text_number(l.value)); }},
+    {"COLOR", [](const ConfigLine&) { s().local_color = true; }},
+    {"MONO", [](const ConfigLine&) { s().local_color = false; }},
+    {"COLOR1", [](const ConfigLine&) { s().quick_graphics = true; }},
+    {"COMPORT", [](const ConfigLine& l) { s().com_port = low_8(text_number(l.value)); }},
+    {"COMDEVICE", com_device_line},
+};
+
+}  // namespace
+
+bool split_config_line(std::string_view line, ConfigLine& out) {
+    if (line.empty() || line[0] == ';' || (line.size() > 1 && line[1] == ';')) return false;
+    std::string_view text = line;
+    const std::string_view word_1 = next_word(text);
+    if (word_1.empty()) return false;
+    std::string_view after_1 = skip_spaces(text);
+    const std::string_view word_2 = next_word(text);
+    const std::string_view word_3 = next_word(text);
+    while (!after_1.empty() && after_1.back() == ' ') after_1.remove_suffix(1);
+    out.keyword = ascii_upper(cut_text(word_1, kWordLimit));
+    out.value = ascii_upper(cut_text(word_2, kWordLimit));
+    out.value_2 = ascii_upper(cut_text(word_3, kWordLimit));
+    out.word_3 = cut_text(word_3, kWordLimit);
+    out.rest = cut_text(after_1, kWordLimit);
+    return true;
+}
+
+void apply_config_line(const ConfigLine& line) {
+    for (const Keyword& k : kKeywords)
+        if (line.keyword == k.name) {
+            k.apply(line);
+            return;
+        }
+}
+
+int bbs_type_code(std::string_view value) {
+    for (const BbsTypeName& t : kBbsTypes)
+        if (value == t.value) return t.code;
+    return 0;
+}

@@ -1,0 +1,28 @@
+// The keyword lines of the configuration file: how a line is split into
+// words and what each keyword sets in DoorSession.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// One keyword line, split at spaces only (a tab belongs to its word); every
+// part cut to 80 characters.
+struct ConfigLine {
+    std::string keyword;  // word 1, upper-cased
+    std::string value;    // word 2, upper-cased
+    std::string value_2;  // word 3, upper-cased
+    std::string word_3;   // word 3 as written
+    std::string rest;     // everything after word 1, spaces at both ends removed
+};
+
+// False for a line the reader skips: empty, ";" as its first or second
+// character, or no word at all.
+bool split_config_line(std::string_view line, ConfigLine& out);
+
+// Sets the field of a known keyword; an unknown keyword changes nothing.
+// BBSTYPE and STATUS with a value they do not know end the program with
+// "Invalid parameter".
+void apply_config_line(const ConfigLine& line);
+
+// The bbs_type code of a BBSTYPE value, 0 when there is none.
+int bbs_type_code(std::string_view value);

@@ -1,0 +1,91 @@
+// Command-line switches of the door.
+#include "door/config/config_switches.h"
+
+#include "door/config/config_text.h"
+#include "door/door_session.h"
+#include "platform/program_args.h"
+
+namespace {
+
+constexpr std::size_t kTextLimit = 255;
+
+// The text after the first colon, "" without one.
+std::string switch_value(const std::string& arg) {
+    const std::size_t colon = arg.find(':');
+    return colon == std::string::npos ? std::string() : arg.substr(colon + 1);
+}
+
+bool ends_in_separator(const std::string& path) {
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+void apply_switch(char letter, const std::string& value, ConfigSwitches& out) {
+    DoorSession& s = door_session;
+    switch (letter) {
+        case 'B':
+            s.lock_baud = speed_number(value);
+            break;
+        case 'C':
+            s.com_port = low_8(text_number(value));
+            break;
+        case 'H':
+            s.wire_choice = WireChoice::socket;
+            s.socket_handle = text_number(value);
+            break;
+        case 'L':
+            out.force_local = true;
+            break;
+        case 'M':
+            out.node_suffix = cut_text(value, 2);
+            break;
+        case 'N':
+            s.node_number = low_8(text_number(value));
+            break;
+        case 'P':
+            s.drop_path = ends_in_separator(value) ? value : value + "/";
+            s.drop_path = cut_text(s.drop_path, kTextLimit);
+            break;
+        case 'R':
+            s.local_rip = true;
+            break;
+        case 'S':
+            s.wire_choice = WireChoice::stdio;
+            break;
+        case 'U':
+            s.utf8_caller = true;
+            break;
+        case 'V':
+            s.local_screen_off = true;
+            break;
+        case 'W':
+            s.network_release = true;
+            break;
+        default:
+            break;  // not a switch of this door
+    }
+}
+
+}  // namespace
+
+ConfigSwitches read_config_switches() {
+    ConfigSwitches out;
+    door_session.drop_path.clear();
+    // Argument 1 is the configuration path: an absolute Linux path starts
+    // with "/" too and must not be taken for a switch.
+    for (int i = 2; i <= program_arg_count(); ++i) {
+        const std::string arg = program_arg(i);
+        if (arg.size() < 2 || arg[0] != '/') continue;
+        const char letter = ascii_upper(arg.substr(1, 1))[0];
+        apply_switch(letter, switch_value(arg), out);
+    }
+    return out;
+}
+
+std::string path_with_node_suffix(const std::string& path, const std::string& suffix) {
+    if (suffix.empty()) return path;
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < name_start) dot = path.size();
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}

@@ -1,0 +1,100 @@
+// Shared pieces of the drop-file readers.
+#include "door/config/drop_text.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "door/config/config_text.h"
+#include "door/config/drop_files.h"
+#include "door/door_session.h"
+#include "platform/program_end.h"
+
+namespace {
+
+bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ascii_upper(a) == ascii_upper(b);
+}
+
+// The name of the folder's entry that matches `name` without regard to case;
+// of several, the first in byte order, so the choice does not depend on the
+// order the folder lists them in.
+std::string name_in_folder(const std::string& folder, std::string_view name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string best;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!same_name_ignoring_case(entry, name)) continue;
+        if (best.empty() || entry < best) best = entry;
+    }
+    return best.empty() ? std::string(name) : best;
+}
+
+}  // namespace
+
+const std::string& drop_line(const DropLines& file, int number) {
+    static const std::string empty;
+    if (number < 1 || number > static_cast<int>(file.lines.size())) return empty;
+    return file.lines[static_cast<std::size_t>(number - 1)];
+}
+
+std::string drop_file_path(std::string_view name) {
+    const std::string& folder = door_session.drop_path;
+    const std::string exact = folder + std::string(name);
+    if (file_exists(exact)) return exact;
+    return folder + name_in_folder(folder, name);
+}
+
+DosFile open_drop_file(std::string_view name, const std::string& error_message) {
+    DosFile file;
+    if (!try_open_read(drop_file_path(name), file)) drop_file_error(error_message);
+    return file;
+}
+
+DropLines read_drop_lines(std::string_view name, int count, const std::string& error_message) {
+    DosFile file = open_drop_file(name, error_message);
+    DropLines out;
+    std::string line;
+    try {
+        while (static_cast<int>(out.lines.size()) < count && file_read_line(file, line, 255))
+            out.lines.push_back(line);
+    } catch (const ProgramEnd&) {
+        ::close(file.fd);  // a read error ends the run: leave no file open
+        throw;
+    }
+    file_close(file);
+    return out;
+}
+
+void split_caller_name(std::string_view text, bool nul_is_space) {
+    std::string first, last;
+    bool in_first = true;
+    for (char c : text) {
+        const bool space = c == ' ' || (nul_is_space && c == '\0');
+        if (in_first) {
+            if (space)
+                in_first = false;
+            else
+                first += c;
+        } else if (!space) {
+            last += c;
+        }
+    }
+    door_session.user_first_name = first;
+    door_session.user_last_name = last;
+}
+
+std::string trimmed(std::string_view line) {
+    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    return std::string(line);
+}
+
+int32_t number_at(std::string_view line, std::size_t position) {
+    if (position < 1 || position > line.size()) return 0;
+    const char c = line[position - 1];
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
