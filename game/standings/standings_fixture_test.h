@@ -152,7 +152,10 @@ protected:
                 const int want = local.ch >= 3 && local.ch <= 6 ? 0xE8 + (local.ch - 3) : local.ch;
                 ASSERT_EQ(want, remote.ch) << "char at (" << x << ", " << y << ")\nlocal:  "
                                                << row(y) << "\ncaller: " << caller.row_utf8(y);
-                if (local.ch == ' ') continue;  // a blank's colour is not seen
+                if (local.ch == ' ') {  // a blank shows only its background
+                    ASSERT_EQ((local.attr >> 4) & 0x07, remote.back) << "background of blank at (" << x << ", " << y << ")";
+                    continue;
+                }
                 ASSERT_EQ(local.attr & 0x0F, remote.fore) << "foreground at (" << x << ", " << y << ")";
                 ASSERT_EQ((local.attr >> 4) & 0x07, remote.back) << "background at (" << x << ", " << y << ")";
             }
