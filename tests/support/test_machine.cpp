@@ -103,6 +103,11 @@ TestMachine& TestMachine::hang_up() {
     steps_.push_back({Step::hangup, {}, 0, {}});
     return *this;
 }
+TestMachine& TestMachine::wait_for_text(const std::string& utf8) {
+    steps_.push_back({Step::until_text, utf8, 0, {}});
+    return *this;
+}
+
 TestMachine& TestMachine::at_step(std::function<void()> fn) {
     steps_.push_back({Step::action, {}, 0, std::move(fn)});
     return *this;
@@ -141,7 +146,7 @@ void TestMachine::on_idle(int ms) {
     }
     while (next_step_ < steps_.size()) {
         Step& s = steps_[next_step_++];
-        idle_since_ = -1;
+        if (s.kind != Step::until_text) idle_since_ = -1;
         switch (s.kind) {
             case Step::keys:
                 keyboard_script_push(s.bytes);
@@ -159,6 +164,16 @@ void TestMachine::on_idle(int ms) {
             case Step::action:
                 s.fn();
                 continue;
+            case Step::until_text:
+                if (screen_utf8().find(s.bytes) != std::string::npos) {
+                    idle_since_ = -1;
+                    continue;
+                }
+                --next_step_;  // not there yet: keep waiting on this step
+                if (idle_since_ < 0) idle_since_ = now;
+                if (now - idle_since_ >= final_wait_ms_) end_program(kWaitingForInput);
+                clock_advance_ms(ms);
+                return;
         }
     }
     if (idle_since_ < 0) idle_since_ = now;

@@ -52,6 +52,9 @@ public:
     TestMachine& wait_ms(int64_t ms);  // let time pass while the door waits
     TestMachine& hang_up();
     TestMachine& at_step(std::function<void()> action);  // runs a check or change
+    // Holds the script until the local screen shows `utf8` somewhere (the
+    // run stops with kWaitingForInput if it never does).
+    TestMachine& wait_for_text(const std::string& utf8);
     // How long the door may wait idle at the end of the script before the run
     // stops with kWaitingForInput (simulated time).
     void set_final_wait_ms(int64_t ms) { final_wait_ms_ = ms; }
@@ -84,7 +87,7 @@ public:
 
 private:
     struct Step {
-        enum Kind { keys, caller, wait, hangup, action } kind;
+        enum Kind { keys, caller, wait, hangup, action, until_text } kind;
         std::string bytes;
         int64_t ms = 0;
         std::function<void()> fn;
