@@ -87,6 +87,8 @@ void show_day_panel() {
 }
 
 void show_make_up_day_panel() {
+    // The calendar's day field leaves 15 on 0; the refresh prints in it.
+    door_set_color(15, 0);
     erase_calendar();
     print_at(11, 12, std::string(21, ' '));
     print_at(7, 19, std::string(23, ' '));
