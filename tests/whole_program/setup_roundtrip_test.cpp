@@ -43,7 +43,8 @@ TEST(SetupRoundTrip, TheDoorReadsWhatTheSysopTyped) {
     EXPECT_EQ(game.game_bbs_name, "Cold Harbour BBS");
 
     // Enter at the local logon (the sysop's own name), any key at the title.
-    m.type("\r").type(" ");
+    m.answer_local_logon("\r");
+    m.type(" ");
     EXPECT_EQ(m.run({"TOOLSHAC.CFG"}), kWaitingForInput);
     EXPECT_NE(m.screen_utf8().find("M A I N   M E N U"), std::string::npos) << m.screen_utf8();
     const DoorSession& s = door_session;
