@@ -120,13 +120,14 @@ cmp -s "$E2E_DIR/TOOLSHAC.CFG" <(printf '%s' "$expected") ||
 # The door starts with the file: a local logon (when it asks) offers the
 # sysop's name from the file; then the title and the menu.
 e2e_keys "$toolshac TOOLSHAC.CFG; echo EXIT=\$?" Enter
+answered=0
 for ((i = 0; i < 200; i++)); do
     screen=$(e2e_screen)
     [[ $screen == *"Press Any Key"* ]] && break
-    if [[ $screen == *"Please enter your name below"* ]]; then
-        [[ $screen == *"Mary Ann"* ]] || e2e_fail "local logon without the sysop's name"
+    if ((!answered)) && [[ $screen == *"Please enter your name below"* ]]; then
+        [[ $screen == *"(or leave blank for Mary Ann):"* ]] || e2e_fail "local logon without the sysop's name"
         e2e_keys Enter
-        sleep 0.3
+        answered=1
     fi
     sleep 0.1
 done
