@@ -134,6 +134,11 @@ done
 e2e_wait_for "Press Any Key"
 e2e_keys x
 e2e_wait_for "M A I N   M E N U"
+# The status line: the sysop's name from the logon, MAXTIME 45, blue (STATBACK 1).
+status_row=$(e2e_screen | sed -n 25p)
+[[ $status_row == "MARY ANN "* && $status_row == *"Time Left:  45"* ]] ||
+    e2e_fail "status line: $status_row"
+e2e_screen_colours | tail -n 1 | grep -qF $'\e[44mMARY ANN' || e2e_fail "status line not on blue"
 e2e_keys 6
 e2e_wait_for "EXIT=0"
 e2e_expect_terminal_restored "Toolshac"
