@@ -10,11 +10,17 @@ toolshac=$(realpath "${1:-$here/build/Toolshac}")
 seconds=${2:-10}
 sock="idlecpu$$"
 dir=$(mktemp -d /tmp/toolshac-idle-XXXXXX)
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$dir"; }
+socket_file=""
+cleanup() {
+    tmux -L "$sock" kill-server 2>/dev/null || true
+    rm -rf "$dir"
+    [[ -n $socket_file ]] && rm -f "$socket_file"
+}
 trap cleanup EXIT
 cp -r "$here/sample/." "$dir/"
 
 tmux -L "$sock" -f /dev/null new-session -d -s idle -x 80 -y 25 "cd '$dir' && exec '$toolshac' Toolshac.cfg"
+socket_file=$(tmux -L "$sock" display -p '#{socket_path}')
 tmux -L "$sock" set-option -t idle status off >/dev/null
 pid=$(tmux -L "$sock" display -p -t idle '#{pane_pid}')
 screen() { tmux -L "$sock" capture-pane -p -t idle; }
