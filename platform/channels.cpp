@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/program_end.h"
 #include "platform/wire_filters.h"
 
 Wire wire;
@@ -31,6 +32,7 @@ struct WireInside {
     bool modem_known = false;
     int64_t modem_read_at = -1;
     int modem_bits = 0;
+    bool had_dcd = false;  // DCD was seen up: its fall is a hang-up
 };
 WireInside inside;
 
@@ -39,7 +41,13 @@ bool fd_wire() {
            wire.kind == WireKind::serial_device;
 }
 
-void drop_carrier() { wire.carrier = false; }
+// The caller has gone.  On a Linux line this is a hang-up, and it ends the
+// door at its next wait as SIGHUP does, wherever the door is: the game's
+// busy loops ask only whether a key is waiting and would not notice.
+void drop_carrier() {
+    if (wire.carrier && fd_wire()) request_termination(SIGHUP);
+    wire.carrier = false;
+}
 
 void start(WireKind kind) {
     wire = Wire{};
@@ -280,8 +288,12 @@ uint8_t wire_receive() {
 
 bool wire_carrier() {
     if (wire.carrier && wire.in.empty() && read_check_due()) pull_input();
-    if (wire.carrier && wire.kind == WireKind::serial_device && read_modem_bits())
-        return (inside.modem_bits & TIOCM_CAR) != 0;
+    if (wire.carrier && wire.kind == WireKind::serial_device && read_modem_bits()) {
+        const bool dcd = (inside.modem_bits & TIOCM_CAR) != 0;
+        if (!dcd && inside.had_dcd) request_termination(SIGHUP);  // the modem hung up
+        inside.had_dcd = dcd;
+        return dcd;
+    }
     return wire.carrier;
 }
 

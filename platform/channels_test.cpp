@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "platform/program_end.h"
 
 namespace {
 
@@ -66,7 +70,11 @@ struct Pty {
 
 class WireTest : public ::testing::Test {
 protected:
-    void TearDown() override { wire_close(); }
+    void SetUp() override { clear_termination_request(); }
+    void TearDown() override {
+        wire_close();
+        clear_termination_request();
+    }
 };
 
 // Given a socket handed over, we expect telnet commands taken out of the
@@ -84,8 +92,10 @@ TEST_F(WireTest, SocketSpeaksTelnet) {
     wire_send('!');
     wire_flush_output();
     EXPECT_EQ(bytes({255, 251, 1, 255, 255, '!'}), read_peer(sv[1], 6)) << "WILL ECHO, then the data";
+    EXPECT_EQ(0, termination_requested());
     ::close(sv[1]);
     EXPECT_TRUE(carrier_drops());
+    EXPECT_EQ(SIGHUP, termination_requested()) << "a hang-up ends the door at its next wait";
     ::close(sv[0]);
 }
 
@@ -99,6 +109,7 @@ TEST_F(WireTest, WritingToAGoneCallerDropsTheCarrier) {
     wire_send(std::string(100, 'x'));
     wire_flush_output();
     EXPECT_FALSE(wire.carrier);
+    EXPECT_EQ(SIGHUP, termination_requested());
     ::close(sv[0]);
 }
 
