@@ -61,7 +61,9 @@ TEST_F(DailyScreensTest, DailyChampsForEveryMonthLength) {
             expect_text(column + 35, row, "0", 12);
         }
         const int last_row = 6 + (m.days - 1) / 2;
-        if (m.days % 2 == 1) EXPECT_TRUE(row_blank_from(40, last_row));
+        if (m.days % 2 == 1) {
+            EXPECT_TRUE(row_blank_from(40, last_row));
+        }
         for (int y = last_row + 1; y <= 21; ++y) EXPECT_EQ("", row(y)) << y;
         expect_press_any_key();
         expect_caller_sees_local();
