@@ -151,6 +151,11 @@ void console_close() {
 
 void console_install_signal_handlers() {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, fatal_signal);
+    // The other signals whose default is to end the process (a sysop's kill
+    // -QUIT, the CPU and file-size limits, stray alarms) end it the same way:
+    // terminal given back first, then the signal's own default action.
+    for (int sig : {SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF})
+        std::signal(sig, fatal_signal);
     struct sigaction sa {};
     sa.sa_handler = termination_signal;
     sigemptyset(&sa.sa_mask);

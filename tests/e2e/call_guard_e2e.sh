@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The call guard on a real terminal, as the sysop sees it: the status line on
 # row 25 with its minutes kept current, F1 help, F7/F8 time, F2 chat, F10
-# eject, the time running out (F8 down to nothing) and a hang-up (SIGHUP);
-# after every end the sysop's terminal is as it was found.
+# eject, the time running out (F8 down to nothing), a hang-up (SIGHUP), a
+# fault signal, and a remote caller on a real line (a pty pair by socat)
+# chatting with the sysop until the line drops; after every end the sysop's
+# terminal is as it was found.
 set -uo pipefail
 toolshac=$1
 src=$3
@@ -107,4 +109,68 @@ start_door_at_menu
 kill -HUP "$DOOR_PID" || e2e_fail "could not signal the door"
 e2e_wait_for "EXIT=0"
 e2e_expect_terminal_restored "SIGHUP"
+# ---- a fault signal: the terminal is given back before the default action ----
+start_door_at_menu
+kill -QUIT "$DOOR_PID" || e2e_fail "could not signal the door"
+e2e_wait_for "EXIT=131"
+e2e_expect_terminal_restored "SIGQUIT"
+
+# ---- a remote caller on a real line ---------------------------------------------
+# socat joins two ptys: the door opens one as COM1, the caller's terminal
+# (a second tmux window, UTF-8 by /U) sits on the other.  Both sides chat,
+# then the line drops when socat goes.
+wire="$E2E_DIR/wire"
+mkdir -p "$wire"
+socat "PTY,link=$wire/com1,raw,echo=0" "PTY,link=$wire/caller,raw,echo=0" &
+socat_pid=$!
+trap 'kill "$socat_pid" 2>/dev/null; e2e_stop; rm -f "$socket_file"' EXIT
+links_made() { [[ -e $wire/com1 && -e $wire/caller ]]; }
+wait_until "the line's two ends" 10 links_made
+sed 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$E2E_DIR/Toolshac.cfg" > "$E2E_DIR/remote.cfg"
+printf 'COMDEVICE 1 %s\r\n' "$wire/com1" >> "$E2E_DIR/remote.cfg"
+for ((line = 1; line <= 20; line++)); do
+    case $line in
+        1) value="COM1:" ;; 5) value=9600 ;; 10) value="John Smith" ;; 19) value=30 ;; 20) value=GR ;;
+        *) value=0 ;;
+    esac
+    printf '%s\r\n' "$value"
+done > "$E2E_DIR/DOOR.SYS"
+tmux -L "$E2E_SOCK" new-window -d -t e2e -n caller "socat STDIO,raw,echo=0 FILE:$wire/caller,raw,echo=0"
+caller_keys() { tmux -L "$E2E_SOCK" send-keys -t e2e:caller "$@"; }
+caller_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t e2e:caller; }
+caller_colours() { tmux -L "$E2E_SOCK" capture-pane -p -e -t e2e:caller; }
+caller_sees() { caller_screen | grep -qF -- "$1"; }
+caller_row_shows() { caller_screen | sed -n "$1p" | grep -qF -- "$2"; }
+caller_rows_blank() {
+    local y
+    for ((y = $1; y <= $2; y++)); do [[ -z $(caller_screen | sed -n "${y}p" | tr -d ' ') ]] || return 1; done
+}
+
+e2e_keys "$toolshac remote.cfg /U; echo EXIT=\$?" Enter
+wait_until "the caller's title screen" 20 caller_sees "Press Any Key"
+caller_keys x
+wait_until "the caller's menu" 10 caller_sees "M A I N   M E N U"
+e2e_wait_for "M A I N   M E N U"
+wait_until "the caller's name on the status line" 10 row_shows 25 "JOHN SMITH"
+caller_sees "JOHN SMITH" && e2e_fail "the caller sees the status line"
+
+e2e_keys F2
+wait_until "the chat header for the caller" 10 caller_row_shows 19 "The SYSOP wants to chat with you."
+caller_keys "Hello sysop"
+wait_until "the caller's text locally" 10 row_shows 20 "»Hello sysop"
+e2e_keys Enter "Hi John"
+wait_until "the sysop's text for the caller" 10 caller_row_shows 21 "»Hi John"
+row_shows 21 "»Hi John" || e2e_fail "the sysop's text locally"
+caller_row_shows 20 "»Hello sysop" || e2e_fail "the caller's own text"
+e2e_screen_colours | sed -n 20p | grep -qF $'\e[93mHello sysop' || e2e_fail "caller's text in 14 locally"
+e2e_screen_colours | sed -n 21p | grep -qF $'\e[96m»Hi John' || e2e_fail "sysop's text in 11 locally"
+caller_colours | sed -n 20p | grep -qF $'\e[33mHello sysop' || e2e_fail "caller's text in yellow for the caller"
+caller_colours | sed -n 21p | grep -qF $'\e[36m»Hi John' || e2e_fail "sysop's text in cyan for the caller"
+caller_keys Escape
+wait_until "chat rows cleared locally" 10 rows_blank 19 24
+wait_until "chat rows cleared for the caller" 10 caller_rows_blank 19 24
+
+kill "$socat_pid"
+e2e_wait_for "EXIT=0"
+e2e_expect_terminal_restored "carrier loss"
 echo "call guard e2e: ok"
