@@ -118,10 +118,18 @@ void check_state(const GameState& s, int32_t score_at_deal) {
 
 void press(GameState& s, uint8_t byte) {
     switch (byte % 5) {
-        case 0: play_two(s, active_hand(s)); break;
-        case 1: play_four(s, active_hand(s)); break;
-        case 2: toggle_pointer(s); break;
-        case 3: split_cards(s); break;
+        case 0:
+            play_two(s, active_hand(s));
+            break;
+        case 1:
+            play_four(s, active_hand(s));
+            break;
+        case 2:
+            toggle_pointer(s);
+            break;
+        case 3:
+            split_cards(s);
+            break;
         case 4:
             if (s.stock_count >= 1)
                 draw_from_stock(s, active_hand(s));

@@ -15,7 +15,7 @@ namespace {
 
 // The colours of the board's items in one version.
 struct BoardColours {
-    int frame;     // ▓ █ ▀ ▄ ▌ ▐, the heading ▒ runs, rows 1, 2, 22 and 17, 21 of the counters
+    int frame;  // ▓ █ ▀ ▄ ▌ ▐, the heading ▒ runs, rows 1, 2, 22 and 17, 21 of the counters
     int shade;     // the ▒ just inside the frames
     int label;     // field and counter labels
     int heading;   // " High Score For Today ", " Menu Options ", " SOLITAIRE "
@@ -28,7 +28,9 @@ struct BoardColours {
 constexpr BoardColours kColourBoard = {4, 7, 14, 15, 7, 4, 15, 4};
 constexpr BoardColours kPlainBoard = {7, 7, 15, 15, 15, 7, 15, 0};
 
-const BoardColours& board_colours() { return game.color_display ? kColourBoard : kPlainBoard; }
+const BoardColours& board_colours() {
+    return game.color_display ? kColourBoard : kPlainBoard;
+}
 
 // The game's name as a line drawing, 29 columns wide, rows 1-4 from column 43.
 constexpr std::string_view kTitleRows[4] = {
@@ -53,7 +55,9 @@ std::string repeat(std::string_view glyph, int count) {
     return out;
 }
 
-std::string spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+std::string spaces(int count) {
+    return std::string(static_cast<std::size_t>(count), ' ');
+}
 
 // "▓▒█", run × bar, "█▒▓": the panels' solid rows.  `edge_shade` gives the
 // ▒ of the edges their inner colour (the rows inside the frame).
@@ -113,7 +117,9 @@ void empty_framed_row() {
 }
 
 // Blanks from the end of the left panel up to `column`.
-void gap_to(int column) { put(spaces(column - kLeftPanelWidth - 1), 0); }
+void gap_to(int column) {
+    put(spaces(column - kLeftPanelWidth - 1), 0);
+}
 
 void title_row(int index) {
     gap_to(kTitleColumn);
@@ -141,7 +147,9 @@ void counter_edge(std::string_view bar) {
     solid_row(bar, 27, false);
 }
 
-void end_row() { door_print_line(""); }
+void end_row() {
+    door_print_line("");
+}
 
 // Row 23: the time and hand fields between ▓ runs.
 void bottom_bar() {

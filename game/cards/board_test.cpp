@@ -8,7 +8,7 @@
 namespace {
 
 class BoardTest : public StandingsScreenTest {
-protected:
+  protected:
     void draw(bool colour) {
         game.color_display = colour;
         ASSERT_EQ(0, run(draw_board));
@@ -62,8 +62,7 @@ std::vector<std::string> expected_board_rows() {
 enum class Item { frame, shade, label, heading, title, rule, bar_text, blank };
 
 bool is_block(uint8_t ch) {
-    return ch == 178 || ch == 177 || ch == 219 || ch == 223 || ch == 220 || ch == 221 ||
-           ch == 222;
+    return ch == 178 || ch == 177 || ch == 219 || ch == 223 || ch == 220 || ch == 221 || ch == 222;
 }
 
 Item item_at(int x, int y) {
@@ -89,14 +88,22 @@ struct Colour {
 
 Colour colour_of(Item item, bool colour) {
     switch (item) {
-        case Item::frame: return {colour ? 4 : 7, 0};
-        case Item::shade: return {7, 0};
-        case Item::label: return {colour ? 14 : 15, 0};
-        case Item::heading: return {15, 0};
-        case Item::title: return {colour ? 7 : 15, 0};
-        case Item::rule: return {colour ? 4 : 7, 0};
-        case Item::bar_text: return {15, colour ? 4 : 0};
-        case Item::blank: return {-1, 0};
+        case Item::frame:
+            return {colour ? 4 : 7, 0};
+        case Item::shade:
+            return {7, 0};
+        case Item::label:
+            return {colour ? 14 : 15, 0};
+        case Item::heading:
+            return {15, 0};
+        case Item::title:
+            return {colour ? 7 : 15, 0};
+        case Item::rule:
+            return {colour ? 4 : 7, 0};
+        case Item::bar_text:
+            return {15, colour ? 4 : 0};
+        case Item::blank:
+            return {-1, 0};
     }
     return {-1, 0};
 }
@@ -171,18 +178,20 @@ TEST_F(BoardTest, KeyHelpInBothVersions) {
         int colour_fore, plain_fore;
     };
     const Piece pieces[] = {
-        {9, 17, "[", 7, 7},       {10, 17, "ENTER", 15, 15},   {15, 17, "]", 7, 7},
-        {16, 17, "  Draw Card", 14, 7},
-        {10, 18, "[", 7, 7},      {11, 18, "2", 15, 15},       {12, 18, "]", 7, 7},
-        {13, 18, " Play 2 Cards", 14, 7},
-        {10, 19, "[", 7, 7},      {11, 19, "4", 15, 15},       {12, 19, "]", 7, 7},
-        {13, 19, " Play 4 Cards", 14, 7},
-        {9, 20, "[", 7, 7},       {10, 20, "SPACE", 15, 15},   {15, 20, "]", 7, 7},
-        {16, 20, " Split Hand", 14, 7},
-        {7, 21, "[", 7, 7},       {8, 21, "H", 15, 15},        {9, 21, "]", 7, 7},
-        {10, 21, "elp ", 14, 7},  {14, 21, "[", 7, 7},         {15, 21, "S", 15, 15},
-        {16, 21, "]", 7, 7},      {17, 21, "cores ", 14, 7},   {23, 21, "[", 7, 7},
-        {24, 21, "Q", 15, 15},    {25, 21, "]", 7, 7},         {26, 21, "uit", 14, 7},
+        {9, 17, "[", 7, 7},  {10, 17, "ENTER", 15, 15},
+        {15, 17, "]", 7, 7}, {16, 17, "  Draw Card", 14, 7},
+        {10, 18, "[", 7, 7}, {11, 18, "2", 15, 15},
+        {12, 18, "]", 7, 7}, {13, 18, " Play 2 Cards", 14, 7},
+        {10, 19, "[", 7, 7}, {11, 19, "4", 15, 15},
+        {12, 19, "]", 7, 7}, {13, 19, " Play 4 Cards", 14, 7},
+        {9, 20, "[", 7, 7},  {10, 20, "SPACE", 15, 15},
+        {15, 20, "]", 7, 7}, {16, 20, " Split Hand", 14, 7},
+        {7, 21, "[", 7, 7},  {8, 21, "H", 15, 15},
+        {9, 21, "]", 7, 7},  {10, 21, "elp ", 14, 7},
+        {14, 21, "[", 7, 7}, {15, 21, "S", 15, 15},
+        {16, 21, "]", 7, 7}, {17, 21, "cores ", 14, 7},
+        {23, 21, "[", 7, 7}, {24, 21, "Q", 15, 15},
+        {25, 21, "]", 7, 7}, {26, 21, "uit", 14, 7},
     };
     for (bool colour : {true, false}) {
         SCOPED_TRACE(colour ? "colour" : "plain");
@@ -266,9 +275,9 @@ TEST_F(BoardTest, PointerAndPointerLine) {
         GameState s;
         s.pointer_row = kPointerSplitRow;
         ASSERT_EQ(0, run([&] {
-            draw_pointer(s);
-            draw_pointer_line();
-        }));
+                      draw_pointer(s);
+                      draw_pointer_line();
+                  }));
         expect_text(47, 13, ">", 7, 0);
         EXPECT_EQ(' ', screen_cell(47, 9).ch);
         const int words = colour ? 14 : 15;

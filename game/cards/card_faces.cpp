@@ -9,7 +9,7 @@ CardCursor card_cursor;
 
 namespace {
 
-constexpr std::string_view kRankTexts[13] = {"2", "3", "4",  "5", "6", "7", "8",
+constexpr std::string_view kRankTexts[13] = {"2", "3",  "4", "5", "6", "7", "8",
                                              "9", "10", "J", "Q", "K", "A"};
 constexpr char kSuitGlyphs[4] = {4, 5, 3, 6};  // ♦ ♣ ♥ ♠
 
@@ -24,9 +24,13 @@ int face_foreground(CardCode code) {
 
 }  // namespace
 
-std::string_view rank_text(CardCode code) { return kRankTexts[card_rank(code)]; }
+std::string_view rank_text(CardCode code) {
+    return kRankTexts[card_rank(code)];
+}
 
-char suit_glyph(CardCode code) { return kSuitGlyphs[card_suit(code)]; }
+char suit_glyph(CardCode code) {
+    return kSuitGlyphs[card_suit(code)];
+}
 
 FaceLines face_lines(CardCode code) {
     const std::string rank(rank_text(code));

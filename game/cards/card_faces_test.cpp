@@ -8,14 +8,14 @@
 namespace {
 
 class CardFacesTest : public StandingsScreenTest {
-protected:
+  protected:
     int fore(int x, int y) const { return screen_cell(x, y).attr & 0x0F; }
     // A blank screen for the caller and the sysop alike.
     void clear() {
         ASSERT_EQ(0, run([] {
-            door_set_color(7, 0);
-            door_clear_screen();
-        }));
+                      door_set_color(7, 0);
+                      door_clear_screen();
+                  }));
     }
     int back(int x, int y) const { return (screen_cell(x, y).attr >> 4) & 0x07; }
 
@@ -23,8 +23,7 @@ protected:
     std::string line(int x, int y, int width = 5) const { return screen_text(x, y, width); }
 };
 
-const char* const kRanks[13] = {"2", "3", "4", "5", "6", "7", "8",
-                                "9", "10", "J", "Q", "K", "A"};
+const char* const kRanks[13] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
 const char kGlyphs[4] = {4, 5, 3, 6};  // ♦ ♣ ♥ ♠ in code page 437
 
 // The face of a card worked out from its rank and suit.
@@ -55,7 +54,8 @@ TEST_F(CardFacesTest, AllFiftyTwoFacesInBothVersions) {
     for (bool colour : {true, false}) {
         game.color_display = colour;
         for (int code = 0; code < 52; ++code) {
-            SCOPED_TRACE(std::string(colour ? "colour" : "plain") + " code " + std::to_string(code));
+            SCOPED_TRACE(std::string(colour ? "colour" : "plain") + " code " +
+                         std::to_string(code));
             clear();
             card_cursor = CardCursor{49, 8};
             ASSERT_EQ(0, run([&] { paint_card(static_cast<CardCode>(code)); }));

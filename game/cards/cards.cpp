@@ -18,7 +18,9 @@ bool same_rank(CardCode a, CardCode b) {
     return d == 13 || d == 26 || d == 39 || d == -13 || d == -26 || d == -39;
 }
 
-void fit_window(CardRow& row) { row.first_shown = row.held >= 4 ? row.top_index - 3 : 0; }
+void fit_window(CardRow& row) {
+    row.first_shown = row.held >= 4 ? row.top_index - 3 : 0;
+}
 
 int16_t rand_below(int16_t n) {
     if (n <= 0) return 0;
@@ -35,7 +37,9 @@ void seed_from_clock_mix() {
 }
 
 // The seed of the deal: the hundredths of the second.
-void seed_from_hundredths() { random_set_seed(static_cast<uint16_t>(clock_time().hundredths)); }
+void seed_from_hundredths() {
+    random_set_seed(static_cast<uint16_t>(clock_time().hundredths));
+}
 
 // Takes a card from the pool pool[0..n]: k is drawn from 0..n-1 only, and the
 // pool's last card fills the slot taken.

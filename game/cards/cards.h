@@ -22,9 +22,15 @@ constexpr CardCode kNoCard = 99;
 constexpr int16_t kPointerMainRow = 9;
 constexpr int16_t kPointerSplitRow = 13;
 
-constexpr int card_suit(CardCode c) { return c / 13; }
-constexpr int card_rank(CardCode c) { return c % 13; }
-constexpr bool is_card(CardCode c) { return c >= 0 && c < kDeckSize; }
+constexpr int card_suit(CardCode c) {
+    return c / 13;
+}
+constexpr int card_rank(CardCode c) {
+    return c % 13;
+}
+constexpr bool is_card(CardCode c) {
+    return c >= 0 && c < kDeckSize;
+}
 
 using CardSlots = std::array<CardCode, kDeckSize>;
 

@@ -27,7 +27,7 @@ GameState deal_at(int minute, int second, int hundredths, int hour = 10) {
 }
 
 class DeckTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { clock_use_real(); }
 };
 
@@ -46,7 +46,7 @@ TEST(CardPredicates, SuitAndRankRanges) {
         {51, 12, false, true},   // A♠ A♦
         {25, 26, false, false},  // A♣ 2♥
         {5, 11, true, false},
-        {0, 0, true, false},  // a card is not of the same rank as itself
+        {0, 0, true, false},          // a card is not of the same rank as itself
         {kNoCard, 47, false, false},  // 99 - 52 = 47: no card matches nothing
         {47, kNoCard, false, false},
         {kNoCard, 8, false, false},  // 99 and 8 are both 8 mod 13 and 99/13 = 7
@@ -112,16 +112,17 @@ TEST_F(DeckTest, FrozenClockGivesTheDealOfTheThreePasses) {
         std::vector<int> dealt, stock;
     };
     const Case cases[] = {
-        {5, 40, 0,  // 5 - 40 + 0 is negative: seed 65501
+        {5,
+         40,
+         0,  // 5 - 40 + 0 is negative: seed 65501
          {21, 48, 29, 0},
          {20, 32, 43, 40, 9,  15, 18, 38, 14, 49, 35, 50, 23, 39, 41, 6,
           16, 11, 46, 33, 30, 13, 45, 34, 10, 42, 47, 36, 31, 17, 44, 3,
           19, 25, 2,  22, 7,  26, 24, 1,  4,  28, 51, 5,  12, 8,  27, 37}},
-        {30, 12, 57,
-         {3, 37, 40, 4},
-         {12, 43, 14, 18, 9,  1,  15, 36, 6,  35, 26, 5,  41, 13, 24, 33,
-          0,  20, 46, 17, 21, 45, 50, 34, 27, 31, 47, 39, 29, 22, 44, 32,
-          38, 30, 49, 23, 48, 25, 42, 2,  16, 19, 11, 28, 7,  8,  51, 10}},
+        {30, 12, 57, {3, 37, 40, 4}, {12, 43, 14, 18, 9,  1,  15, 36, 6,  35, 26, 5,
+                                      41, 13, 24, 33, 0,  20, 46, 17, 21, 45, 50, 34,
+                                      27, 31, 47, 39, 29, 22, 44, 32, 38, 30, 49, 23,
+                                      48, 25, 42, 2,  16, 19, 11, 28, 7,  8,  51, 10}},
     };
     for (const Case& c : cases) {
         const GameState s = deal_at(c.minute, c.second, c.hundredths);

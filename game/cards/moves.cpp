@@ -20,7 +20,9 @@ bool is_split_hand(const GameState& state, const CardRow& hand) {
     return &hand == &state.split_hand;
 }
 
-DayEntry& play_day_entry() { return day_entry(game.player, game.play_day); }
+DayEntry& play_day_entry() {
+    return day_entry(game.player, game.play_day);
+}
 
 void put(std::string_view text, int fore, int back = 0) {
     door_set_color(fore, back);
@@ -170,7 +172,9 @@ int hand_top_row(const GameState& state, const CardRow& hand) {
     return is_split_hand(state, hand) ? kSplitHandTopRow : kMainHandTopRow;
 }
 
-int day_allowance() { return game.settings.hands_per_day + play_day_entry().free_hands; }
+int day_allowance() {
+    return game.settings.hands_per_day + play_day_entry().free_hands;
+}
 
 void draw_card_onto(GameState& state, CardRow& hand) {
     if (state.stock_top < 0 || hand.top_index + 1 >= kDeckSize) return;

@@ -13,7 +13,7 @@ namespace {
 
 // "5♦ 9♣ 2♦ K♦" as card codes.
 std::vector<CardCode> cards(const std::string& text) {
-    static const std::string kRanks[13] = {"2", "3", "4", "5", "6", "7", "8",
+    static const std::string kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
                                            "9", "10", "J", "Q", "K", "A"};
     static const std::string kSuits[4] = {"♦", "♣", "♥", "♠"};
     std::vector<CardCode> out;
@@ -51,7 +51,7 @@ void set_row(CardRow& r, const std::vector<CardCode>& c) {
 // during the pause of a message); once the steps are used up and the door
 // has waited a simulated second, the run ends with kWaitingForInput.
 class MovesTest : public StandingsScreenTest {
-protected:
+  protected:
     void SetUp() override {
         StandingsScreenTest::SetUp();
         me() = this;
@@ -86,30 +86,39 @@ protected:
         for (std::size_t i = 0; i < draw.size(); ++i) s.deck[draw.size() - 1 - i] = draw[i];
         s.stock_count = static_cast<int16_t>(stock_size);
         s.stock_top = static_cast<int16_t>(stock_size - 1);
-        s.cards_played = static_cast<int16_t>(52 - stock_size - s.main_hand.held - s.split_hand.held);
+        s.cards_played =
+            static_cast<int16_t>(52 - stock_size - s.main_hand.held - s.split_hand.held);
     }
 
     // Paints the hands, the pointer and the counters as the play loop keeps them.
     void paint_state() {
         ASSERT_EQ(0, run([] {
-            const GameState& s = game_state;
-            if (!s.main_hand_done) paint_window(s.main_hand, kMainHandTopRow);
-            if (s.split_active) {
-                paint_window(s.split_hand, kSplitHandTopRow);
-                draw_pointer(s);
-            }
-            show_counters(s);
-        }));
+                      const GameState& s = game_state;
+                      if (!s.main_hand_done) paint_window(s.main_hand, kMainHandTopRow);
+                      if (s.split_active) {
+                          paint_window(s.split_hand, kSplitHandTopRow);
+                          draw_pointer(s);
+                      }
+                      show_counters(s);
+                  }));
     }
 
     // Acts on a key as the play loop does.
     static void press(char key) {
         GameState& s = game_state;
         switch (key) {
-            case '2': play_two(s, active_hand(s)); break;
-            case '4': play_four(s, active_hand(s)); break;
-            case '5': toggle_pointer(s); break;
-            case ' ': split_cards(s); break;
+            case '2':
+                play_two(s, active_hand(s));
+                break;
+            case '4':
+                play_four(s, active_hand(s));
+                break;
+            case '5':
+                toggle_pointer(s);
+                break;
+            case ' ':
+                split_cards(s);
+                break;
             case '\r':
                 if (s.stock_count >= 1)
                     draw_from_stock(s, active_hand(s));
@@ -175,7 +184,7 @@ protected:
     std::size_t next_step_ = 0;
     int idle_ms_ = 0;
 
-private:
+  private:
     static MovesTest*& me() {
         static MovesTest* fixture = nullptr;
         return fixture;
@@ -204,71 +213,71 @@ struct MoveCase {
 
 const MoveCase kMoveCases[] = {
     // "2" on 5♦ 9♣ 2♦ K♦: 9♣ 2♦ leave, two stock cards refill the window.
-    {"two_on_diamonds", "5♦ 9♣ 2♦ K♦", "", false, 9, "3♠ 8♥", 48, "2",
-     "5♦ K♦ 3♠ 8♥", "", false, false, 9, 46, 200},
-    {"four_on_sevens", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠ 4♠ 6♠ 8♠", 48, "4",
-     "2♠ 4♠ 6♠ 8♠", "", false, false, 9, 44, 400},
-    {"two_on_sevens_of_two_suits", "7♥ 3♣ J♠ 7♣", "", false, 9, "", 48, "2",
-     "7♥ 3♣ J♠ 7♣", "", false, false, 9, 48, 0},
-    {"four_on_two_suits", "5♦ 9♣ 2♦ K♦", "", false, 9, "", 48, "4",
-     "5♦ 9♣ 2♦ K♦", "", false, false, 9, 48, 0},
+    {"two_on_diamonds", "5♦ 9♣ 2♦ K♦", "", false, 9, "3♠ 8♥", 48, "2", "5♦ K♦ 3♠ 8♥", "", false,
+     false, 9, 46, 200},
+    {"four_on_sevens", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠ 4♠ 6♠ 8♠", 48, "4", "2♠ 4♠ 6♠ 8♠", "",
+     false, false, 9, 44, 400},
+    {"two_on_sevens_of_two_suits", "7♥ 3♣ J♠ 7♣", "", false, 9, "", 48, "2", "7♥ 3♣ J♠ 7♣", "",
+     false, false, 9, 48, 0},
+    {"four_on_two_suits", "5♦ 9♣ 2♦ K♦", "", false, 9, "", 48, "4", "5♦ 9♣ 2♦ K♦", "", false, false,
+     9, 48, 0},
     // H0 hidden, window H1-H4.
-    {"two_with_a_hidden_card", "A♣ 2♥ 3♦ 9♠ 4♥", "", false, 9, "5♠", 20, "2",
-     "A♣ 2♥ 4♥ 5♠", "", false, false, 9, 19, 200},
-    {"four_with_a_hidden_card", "A♣ 2♥ 3♦ 9♠ 2♣", "", false, 9, "5♠ 6♠ 7♠", 20, "4",
-     "A♣ 5♠ 6♠ 7♠", "", false, false, 9, 17, 400},
-    {"four_with_a_hidden_card_and_two_stock", "A♣ 2♥ 3♦ 9♠ 2♣", "", false, 9, "5♠ 6♠", 2,
-     "4", "A♣ 5♠ 6♠", "", false, false, 9, 0, 400},
-    {"four_with_three_stock", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠ 4♠ 6♠", 3, "4",
-     "2♠ 4♠ 6♠", "", false, false, 9, 0, 400},
-    {"four_with_two_stock", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠ 4♠", 2, "4", "2♠ 4♠", "",
+    {"two_with_a_hidden_card", "A♣ 2♥ 3♦ 9♠ 4♥", "", false, 9, "5♠", 20, "2", "A♣ 2♥ 4♥ 5♠", "",
+     false, false, 9, 19, 200},
+    {"four_with_a_hidden_card", "A♣ 2♥ 3♦ 9♠ 2♣", "", false, 9, "5♠ 6♠ 7♠", 20, "4", "A♣ 5♠ 6♠ 7♠",
+     "", false, false, 9, 17, 400},
+    {"four_with_a_hidden_card_and_two_stock", "A♣ 2♥ 3♦ 9♠ 2♣", "", false, 9, "5♠ 6♠", 2, "4",
+     "A♣ 5♠ 6♠", "", false, false, 9, 0, 400},
+    {"four_with_three_stock", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠ 4♠ 6♠", 3, "4", "2♠ 4♠ 6♠", "",
      false, false, 9, 0, 400},
-    {"four_with_one_stock", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠", 1, "4", "2♠", "", false,
-     false, 9, 0, 400},
-    {"two_with_one_stock", "5♦ 9♣ 2♦ K♦", "", false, 9, "2♠", 1, "2", "5♦ K♦ 2♠", "", false,
-     false, 9, 0, 200},
-    {"play_on_three_cards", "7♥ 3♣ 7♣", "", false, 9, "", 0, "42", "7♥ 3♣ 7♣", "", false,
-     false, 9, 0, 0},
-    {"draw_from_stock", "2♦ 3♦ 4♦ 5♦", "", false, 9, "9♠", 30, "\r", "2♦ 3♦ 4♦ 5♦ 9♠", "",
-     false, false, 9, 29, 0},
-    {"draw_from_front", "2♦ 3♦ 4♦ 5♦ 6♦ 7♦", "", false, 9, "", 0, "\r",
-     "3♦ 4♦ 5♦ 6♦ 7♦ 2♦", "", false, false, 9, 0, 0},
-    {"draw_from_front_twice_on_four", "2♦ 3♦ 4♦ 5♦", "", false, 9, "", 0, "\r\r",
-     "4♦ 5♦ 2♦ 3♦", "", false, false, 9, 0, 0},
-    {"draw_from_front_on_three", "2♦ 3♦ 4♦", "", false, 9, "", 0, "\r", "2♦ 3♦ 4♦", "",
+    {"four_with_two_stock", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠ 4♠", 2, "4", "2♠ 4♠", "", false, false,
+     9, 0, 400},
+    {"four_with_one_stock", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠", 1, "4", "2♠", "", false, false, 9, 0,
+     400},
+    {"two_with_one_stock", "5♦ 9♣ 2♦ K♦", "", false, 9, "2♠", 1, "2", "5♦ K♦ 2♠", "", false, false,
+     9, 0, 200},
+    {"play_on_three_cards", "7♥ 3♣ 7♣", "", false, 9, "", 0, "42", "7♥ 3♣ 7♣", "", false, false, 9,
+     0, 0},
+    {"draw_from_stock", "2♦ 3♦ 4♦ 5♦", "", false, 9, "9♠", 30, "\r", "2♦ 3♦ 4♦ 5♦ 9♠", "", false,
+     false, 9, 29, 0},
+    {"draw_from_front", "2♦ 3♦ 4♦ 5♦ 6♦ 7♦", "", false, 9, "", 0, "\r", "3♦ 4♦ 5♦ 6♦ 7♦ 2♦", "",
      false, false, 9, 0, 0},
-    {"split_with_40_stock", "4♠ Q♥ Q♣ 9♦", "", false, 13, "2♠ 3♠ 4♥ 5♥", 40, " ",
-     "4♠ Q♥ 2♠ 3♠", "Q♣ 9♦ 4♥ 5♥", true, false, 9, 36, 0},
+    {"draw_from_front_twice_on_four", "2♦ 3♦ 4♦ 5♦", "", false, 9, "", 0, "\r\r", "4♦ 5♦ 2♦ 3♦", "",
+     false, false, 9, 0, 0},
+    {"draw_from_front_on_three", "2♦ 3♦ 4♦", "", false, 9, "", 0, "\r", "2♦ 3♦ 4♦", "", false,
+     false, 9, 0, 0},
+    {"split_with_40_stock", "4♠ Q♥ Q♣ 9♦", "", false, 13, "2♠ 3♠ 4♥ 5♥", 40, " ", "4♠ Q♥ 2♠ 3♠",
+     "Q♣ 9♦ 4♥ 5♥", true, false, 9, 36, 0},
     {"split_with_3_stock", "4♠ Q♥ Q♣ 9♦", "", false, 9, "2♠ 3♠ 4♥", 3, " ", "4♠ Q♥ 2♠ 3♠",
      "Q♣ 9♦ 4♥", true, false, 9, 0, 0},
-    {"split_with_no_stock", "K♠ A♠ 4♠ Q♥ Q♣ 9♦", "", false, 9, "", 0, " ",
-     "K♠ A♠ 4♠ Q♥", "Q♣ 9♦", true, false, 9, 0, 0},
-    {"split_without_a_pair", "4♠ Q♥ J♣ 9♦", "", false, 9, "", 10, " ", "4♠ Q♥ J♣ 9♦", "",
-     false, false, 9, 10, 0},
-    {"split_while_split", "4♠ Q♥ Q♣ 9♦", "2♣ 3♣", true, 9, "", 10, " ", "4♠ Q♥ Q♣ 9♦",
+    {"split_with_no_stock", "K♠ A♠ 4♠ Q♥ Q♣ 9♦", "", false, 9, "", 0, " ", "K♠ A♠ 4♠ Q♥", "Q♣ 9♦",
+     true, false, 9, 0, 0},
+    {"split_without_a_pair", "4♠ Q♥ J♣ 9♦", "", false, 9, "", 10, " ", "4♠ Q♥ J♣ 9♦", "", false,
+     false, 9, 10, 0},
+    {"split_while_split", "4♠ Q♥ Q♣ 9♦", "2♣ 3♣", true, 9, "", 10, " ", "4♠ Q♥ Q♣ 9♦", "2♣ 3♣",
+     true, false, 9, 10, 0},
+    {"pointer_without_split", "2♦ 3♦ 4♦ 5♦", "", false, 9, "", 10, "5", "2♦ 3♦ 4♦ 5♦", "", false,
+     false, 9, 10, 0},
+    {"pointer_to_split_and_back", "2♦ 3♦ 4♦ 5♦", "2♣ 3♣", true, 9, "", 10, "55", "2♦ 3♦ 4♦ 5♦",
      "2♣ 3♣", true, false, 9, 10, 0},
-    {"pointer_without_split", "2♦ 3♦ 4♦ 5♦", "", false, 9, "", 10, "5", "2♦ 3♦ 4♦ 5♦", "",
-     false, false, 9, 10, 0},
-    {"pointer_to_split_and_back", "2♦ 3♦ 4♦ 5♦", "2♣ 3♣", true, 9, "", 10, "55",
-     "2♦ 3♦ 4♦ 5♦", "2♣ 3♣", true, false, 9, 10, 0},
     {"two_on_the_split_hand", "2♣ 3♥ 4♥ 5♥", "5♦ 9♣ 2♦ K♦", true, 13, "8♠ 9♠", 20, "2",
      "2♣ 3♥ 4♥ 5♥", "5♦ K♦ 8♠ 9♠", true, false, 13, 18, 200},
-    {"draw_onto_the_split_hand", "2♣ 3♥ 4♥ 5♥", "5♦ 9♣", true, 13, "8♠", 20, "\r",
-     "2♣ 3♥ 4♥ 5♥", "5♦ 9♣ 8♠", true, false, 13, 19, 0},
-    {"no_match_while_split", "2♣ 3♥ 4♥ 5♥", "5♦ 9♣ 2♦ K♦", true, 9, "", 20, "24",
-     "2♣ 3♥ 4♥ 5♥", "5♦ 9♣ 2♦ K♦", true, false, 9, 20, 0},
+    {"draw_onto_the_split_hand", "2♣ 3♥ 4♥ 5♥", "5♦ 9♣", true, 13, "8♠", 20, "\r", "2♣ 3♥ 4♥ 5♥",
+     "5♦ 9♣ 8♠", true, false, 13, 19, 0},
+    {"no_match_while_split", "2♣ 3♥ 4♥ 5♥", "5♦ 9♣ 2♦ K♦", true, 9, "", 20, "24", "2♣ 3♥ 4♥ 5♥",
+     "5♦ 9♣ 2♦ K♦", true, false, 9, 20, 0},
     // The main hand emptied while split: no win; the pointer moves to the
     // split hand with "5" and stays there with a second "5".
-    {"main_hand_emptied_while_split", "7♥ 3♣ J♠ 7♣", "2♣ 3♦ 4♣", true, 9, "", 0, "4",
-     "", "2♣ 3♦ 4♣", true, true, 9, 0, 400},
-    {"pointer_stays_on_split_with_main_done", "7♥ 3♣ J♠ 7♣", "2♣ 3♦ 4♣", true, 9, "", 0,
-     "455", "", "2♣ 3♦ 4♣", true, true, 13, 0, 400},
+    {"main_hand_emptied_while_split", "7♥ 3♣ J♠ 7♣", "2♣ 3♦ 4♣", true, 9, "", 0, "4", "",
+     "2♣ 3♦ 4♣", true, true, 9, 0, 400},
+    {"pointer_stays_on_split_with_main_done", "7♥ 3♣ J♠ 7♣", "2♣ 3♦ 4♣", true, 9, "", 0, "455", "",
+     "2♣ 3♦ 4♣", true, true, 13, 0, 400},
     // The split hand emptied while the main hand holds cards: back to one
     // hand, the pointer erased; a later split is allowed.
-    {"split_hand_emptied", "2♣ 3♦", "7♥ 3♣ J♠ 7♣", true, 13, "", 0, "4", "2♣ 3♦", "",
-     false, false, 13, 0, 400},
-    {"split_again_after_split_hand_emptied", "4♠ Q♥ Q♣ 9♦", "7♥ 3♣ J♠ 7♣", true, 13, "", 0,
-     "4 ", "4♠ Q♥", "Q♣ 9♦", true, false, 9, 0, 400},
+    {"split_hand_emptied", "2♣ 3♦", "7♥ 3♣ J♠ 7♣", true, 13, "", 0, "4", "2♣ 3♦", "", false, false,
+     13, 0, 400},
+    {"split_again_after_split_hand_emptied", "4♠ Q♥ Q♣ 9♦", "7♥ 3♣ J♠ 7♣", true, 13, "", 0, "4 ",
+     "4♠ Q♥", "Q♣ 9♦", true, false, 9, 0, 400},
 };
 
 class MoveTable : public MovesTest, public ::testing::WithParamInterface<MoveCase> {};
@@ -370,19 +379,67 @@ struct BonusCase {
 };
 
 const BonusCase kBonusCases[] = {
-    {"ten_to_twelve", 10, "5♦ 9♣ 2♦ K♦", '2', {}, 200 + 1000, {true}, 0,
-     "12 Cards Played,  $1,000 Bonus!", 42},
-    {"ten_to_fourteen", 10, "7♥ 3♣ J♠ 7♣", '4', {}, 400 + 1000, {true}, 0,
-     "12 Cards Played,  $1,000 Bonus!", 42},
+    {"ten_to_twelve",
+     10,
+     "5♦ 9♣ 2♦ K♦",
+     '2',
+     {},
+     200 + 1000,
+     {true},
+     0,
+     "12 Cards Played,  $1,000 Bonus!",
+     42},
+    {"ten_to_fourteen",
+     10,
+     "7♥ 3♣ J♠ 7♣",
+     '4',
+     {},
+     400 + 1000,
+     {true},
+     0,
+     "12 Cards Played,  $1,000 Bonus!",
+     42},
     {"twelve_already_paid", 12, "7♥ 3♣ J♠ 7♣", '4', {true}, 400, {true}, 0, "", 0},
-    {"twenty_two_to_twenty_four", 22, "5♦ 9♣ 2♦ K♦", '2', {true}, 200 + 3000, {true, true}, 0,
-     "24 Cards Played,  $3,000 Bonus!", 42},
-    {"thirty_four_to_thirty_eight", 34, "7♥ 3♣ J♠ 7♣", '4', {true, true}, 400 + 5000,
-     {true, true, true}, 0, "36 Cards Played,  $5,000 Bonus!", 42},
-    {"forty_six_to_fifty", 46, "7♥ 3♣ J♠ 7♣", '4', {true, true, true}, 400 + 7000,
-     {true, true, true, true}, 1, "48 Cards Played,  $7,000 Bonus! & Free Hand", 36},
-    {"forty_eight_already_paid", 48, "5♦ 9♣ 2♦ K♦", '2', {true, true, true, true}, 200,
-     {true, true, true, true}, 0, "", 0},
+    {"twenty_two_to_twenty_four",
+     22,
+     "5♦ 9♣ 2♦ K♦",
+     '2',
+     {true},
+     200 + 3000,
+     {true, true},
+     0,
+     "24 Cards Played,  $3,000 Bonus!",
+     42},
+    {"thirty_four_to_thirty_eight",
+     34,
+     "7♥ 3♣ J♠ 7♣",
+     '4',
+     {true, true},
+     400 + 5000,
+     {true, true, true},
+     0,
+     "36 Cards Played,  $5,000 Bonus!",
+     42},
+    {"forty_six_to_fifty",
+     46,
+     "7♥ 3♣ J♠ 7♣",
+     '4',
+     {true, true, true},
+     400 + 7000,
+     {true, true, true, true},
+     1,
+     "48 Cards Played,  $7,000 Bonus! & Free Hand",
+     36},
+    {"forty_eight_already_paid",
+     48,
+     "5♦ 9♣ 2♦ K♦",
+     '2',
+     {true, true, true, true},
+     200,
+     {true, true, true, true},
+     0,
+     "",
+     0},
 };
 
 class BonusTable : public MovesTest, public ::testing::WithParamInterface<BonusCase> {};
@@ -429,20 +486,20 @@ namespace {
 // Stops a run at the first idle wait inside a message's pause, so the
 // message can be read off the screen.
 class BonusMessageTest : public MovesTest {
-protected:
+  protected:
     void show_message_of(int played_before, bool colour) {
         game.color_display = colour;
         set_hands("7♥ 3♣ J♠ 7♣", "", "", 52 - played_before - 4);
         std::fill(std::begin(game_state.bonus_given),
                   std::begin(game_state.bonus_given) + (played_before / 12), true);
         ASSERT_EQ(0, run([] {
-            door_goto(1, 16);
-            door_clear_eol();
-        }));
+                      door_goto(1, 16);
+                      door_clear_eol();
+                  }));
         ASSERT_EQ(kWaitingForInput, run([] {
-            set_idle_hook([](int) { end_program(kWaitingForInput); });
-            press('4');
-        }));
+                      set_idle_hook([](int) { end_program(kWaitingForInput); });
+                      press('4');
+                  }));
     }
 };
 
@@ -522,13 +579,13 @@ TEST_F(MovesTest, KeyDuringBonusMessageIsNotAMove) {
     set_hands("7♥ 3♣ J♠ 7♣", "", "8♦ 9♦ 10♦ 8♣", 52 - 10 - 4);
     steps_ = {"4"};  // would play 8♦ .. 8♣
     ASSERT_EQ(kWaitingForInput, run([] {
-        press('4');
-        GameState& s = game_state;
-        while (true) {
-            const uint8_t k = door_read_key();
-            if (k == '4') play_four(s, active_hand(s));
-        }
-    }));
+                  press('4');
+                  GameState& s = game_state;
+                  while (true) {
+                      const uint8_t k = door_read_key();
+                      if (k == '4') play_four(s, active_hand(s));
+                  }
+              }));
     EXPECT_EQ(cards("8♦ 9♦ 10♦ 8♣"), held(game_state.main_hand));
     EXPECT_EQ(400 + 1000, day_score());
 }
@@ -540,7 +597,7 @@ namespace {
 // A hand that plays out with thirteen "4"s: each group of four is one rank in
 // the order ♦ ♥ ♠ ♣, so the first and the top card of each window match.
 std::string group_of(int rank) {
-    static const char* kRanks[13] = {"2", "3", "4", "5", "6", "7", "8",
+    static const char* kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
                                      "9", "10", "J", "Q", "K", "A"};
     const std::string r = kRanks[rank];
     return r + "♦ " + r + "♥ " + r + "♠ " + r + "♣ ";
