@@ -135,9 +135,15 @@ Figures measure(void (*what)()) {
 }
 
 void nothing() {}
-void score_card() { show_score_card(); }
-void daily_scores() { show_daily_scores(15); }
-void bulletins() { write_bulletins(); }
+void score_card() {
+    show_score_card();
+}
+void daily_scores() {
+    show_daily_scores(15);
+}
+void bulletins() {
+    write_bulletins();
+}
 
 }  // namespace
 
@@ -162,13 +168,14 @@ int main(int argc, char** argv) {
         const char* name;
         void (*run)();
     };
-    const Case cases[] = {{"score card", score_card}, {"daily scores", daily_scores}, {"bulletins", bulletins}};
+    const Case cases[] = {
+        {"score card", score_card}, {"daily scores", daily_scores}, {"bulletins", bulletins}};
     for (int players : sizes) {
         write_roster(players);
         for (const Case& c : cases) {
             const Figures f = measure(c.run);
-            std::printf("%-9d %-13s %10.4f %12ld %14llu %8llu\n", players, c.name, f.seconds, f.peak_kib,
-                        static_cast<unsigned long long>(f.bytes_sent),
+            std::printf("%-9d %-13s %10.4f %12ld %14llu %8llu\n", players, c.name, f.seconds,
+                        f.peak_kib, static_cast<unsigned long long>(f.bytes_sent),
                         static_cast<unsigned long long>(f.keys));
         }
     }

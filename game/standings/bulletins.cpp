@@ -26,11 +26,17 @@ constexpr const char* kEsc = "\x1b";
 // Spaces before the title, January to December.
 constexpr int kTitleIndent[12] = {28, 28, 29, 29, 31, 30, 30, 29, 27, 28, 28, 28};
 
-std::string spaces(int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' '); }
+std::string spaces(int n) {
+    return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' ');
+}
 
-std::string esc(std::string_view sequence) { return kEsc + std::string(sequence); }
+std::string esc(std::string_view sequence) {
+    return kEsc + std::string(sequence);
+}
 
-bool switched_on(const std::string& path) { return !path.empty() && path != "NONE" && path != "none"; }
+bool switched_on(const std::string& path) {
+    return !path.empty() && path != "NONE" && path != "none";
+}
 
 std::string title_indent() {
     const int m = game.month_number;
@@ -64,7 +70,8 @@ RowPieces row_pieces(int place, const PlayerRecord& p) {
     r.name_part = "  " + name + (p.last_day <= 9 ? " " : "");
     std::string last = std::to_string(p.last_day);
     if (p.last_day >= 1 && p.last_day <= 31) last += ordinal_suffix(p.last_day);
-    r.counts = last + count_field(p.days_played) + count_field(p.hands_won) + count_field(p.free_hands_won);
+    r.counts = last + count_field(p.days_played) + count_field(p.hands_won) +
+               count_field(p.free_hands_won);
     // The spaces bring today's score to end in column 65 and the month's
     // total in column 78: 11 before "0", 9 before a three-character text...
     r.today_text = score_text(day_entry(p, game.today).score);
@@ -100,8 +107,10 @@ std::string record_indent(const ChampionRecord& c) {
 
 // ---- the two files ----
 
-const std::string kHeading1 = "  Place    Player's         Last    Days   Hands  Free     Today's       Total";
-const std::string kHeading2 = "             Name          Played  Played   Won   Hands     Score        Score";
+const std::string kHeading1 =
+    "  Place    Player's         Last    Days   Hands  Free     Today's       Total";
+const std::string kHeading2 =
+    "             Name          Played  Played   Won   Hands     Score        Score";
 
 std::vector<std::string> plain_lines(const std::vector<RowPieces>& rows, const ChampionRecord& c) {
     std::vector<std::string> lines;
@@ -113,8 +122,8 @@ std::vector<std::string> plain_lines(const std::vector<RowPieces>& rows, const C
     for (int i = 0; i < kListedPlayers; ++i)
         lines.push_back(i < static_cast<int>(rows.size()) ? plain_row(rows[i]) : std::string());
     lines.push_back(" " + repeat_char('\xCD', 78));
-    lines.push_back(last_month_indent(c) + "Last Month's High Score Was " + c.last_month_name + " With " +
-                    c.last_month_score_text);
+    lines.push_back(last_month_indent(c) + "Last Month's High Score Was " + c.last_month_name +
+                    " With " + c.last_month_score_text);
     lines.push_back("    " + repeat_char('\xC4', 71));
     lines.push_back(record_indent(c) + "Record High Score Is " + c.record_name + " With " +
                     c.record_score_text);
@@ -129,8 +138,8 @@ std::vector<std::string> ansi_lines(const std::vector<RowPieces>& rows, const Ch
     const std::string red = esc("[0;31;40m");
     std::vector<std::string> lines;
     lines.push_back(esc("[40m") + esc("[2J") + esc("[1;1H") + white + title_indent() + esc("[31m") +
-                    "* " + esc("[1;33;40m") + game.month_name + white + " Score Card" + esc("[31m") +
-                    " *");
+                    "* " + esc("[1;33;40m") + game.month_name + white + " Score Card" +
+                    esc("[31m") + " *");
     lines.push_back(grey + spaces(22));
     lines.push_back(esc("[2;1H") + red + repeat_char('\xDF', 80));
     lines.push_back(esc("[3;1H") + white + kHeading1);
@@ -138,12 +147,13 @@ std::vector<std::string> ansi_lines(const std::vector<RowPieces>& rows, const Ch
     lines.push_back(esc("[5;3H") + white + red + repeat_char('\xC4', 76));
     for (const RowPieces& r : rows) lines.push_back(ansi_row(r));
     lines.push_back(esc("[16;2H") + grey + red + repeat_char('\xCD', 78) + " ");
-    lines.push_back(esc("[17;1H") + esc("[0;1m") + last_month_indent(c) + "Last Month's High Score Was " +
-                    esc("[31m") + c.last_month_name + esc("[0;1m With ") + esc("[33m") +
-                    c.last_month_score_text);
+    lines.push_back(esc("[17;1H") + esc("[0;1m") + last_month_indent(c) +
+                    "Last Month's High Score Was " + esc("[31m") + c.last_month_name +
+                    esc("[0;1m With ") + esc("[33m") + c.last_month_score_text);
     lines.push_back(esc("[18;5H") + grey + red + repeat_char('\xC4', 71));
     lines.push_back(esc("[19;1H") + esc("[0;1m") + record_indent(c) + "Record High Score Is " +
-                    esc("[31m") + c.record_name + esc("[0;1m With ") + esc("[33m") + c.record_score_text);
+                    esc("[31m") + c.record_name + esc("[0;1m With ") + esc("[33m") +
+                    c.record_score_text);
     lines.push_back(esc("[20;2H") + grey + red + repeat_char('\xCD', 78));
     lines.push_back(esc("[21;1H") + red + repeat_char('\xDC', 80));
     return lines;

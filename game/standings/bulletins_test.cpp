@@ -11,7 +11,9 @@ namespace {
 
 const std::string E = "\x1b";
 
-std::string cp(const std::string& utf8) { return cp437::from_utf8(utf8); }
+std::string cp(const std::string& utf8) {
+    return cp437::from_utf8(utf8);
+}
 
 std::string file_of(const std::vector<std::string>& lines) {
     std::string bytes;
@@ -26,7 +28,7 @@ std::string read_file(const std::string& path) {
 }
 
 class BulletinsTest : public StandingsScreenTest {
-protected:
+  protected:
     void SetUp() override {
         StandingsScreenTest::SetUp();
         game.settings.ansi_bulletin = "TOOLSHAC.ANS";
@@ -67,13 +69,17 @@ std::vector<std::string> plain_closing() {
     };
 }
 
-const std::string kPlainHeading3 = "  Place    Player's         Last    Days   Hands  Free     Today's       Total";
-const std::string kPlainHeading4 = "             Name          Played  Played   Won   Hands     Score        Score";
+const std::string kPlainHeading3 =
+    "  Place    Player's         Last    Days   Hands  Free     Today's       Total";
+const std::string kPlainHeading4 =
+    "             Name          Played  Played   Won   Hands     Score        Score";
 
 // Given three players, the plain bulletin has its 21 lines, 9 to 15 empty.
 TEST_F(BulletinsTest, PlainBulletinOfThreePlayers) {
     write_three_players();
     EXPECT_EQ(0, run(write_bulletins));
+    // Each player row is the layout's items, one literal each.
+    // clang-format off
     std::vector<std::string> want = {
         std::string(28, ' ') + "* December Score Card *",
         cp(times("▀", 79)),
@@ -88,6 +94,7 @@ TEST_F(BulletinsTest, PlainBulletinOfThreePlayers) {
         "           " "0" "          " "800",
         "", "", "", "", "", "", "",
     };
+    // clang-format on
     for (const std::string& l : plain_closing()) want.push_back(l);
     ASSERT_EQ(21u, want.size());
     EXPECT_EQ(file_of(want), read_file("TOOLSHAC.ASC"));
@@ -104,22 +111,22 @@ TEST_F(BulletinsTest, AnsiBulletinOfThreePlayers) {
     const std::string white = E + "[1;37;40m", yellow = E + "[1;33;40m";
     const std::string grey = E + "[0;37;40m", red = E + "[0;31;40m";
     const std::vector<std::string> want = {
-        E + "[40m" + E + "[2J" + E + "[1;1H" + white + std::string(28, ' ') + E + "[31m" + "* " + yellow +
-            "December" + white + " Score Card" + E + "[31m" + " *",
+        E + "[40m" + E + "[2J" + E + "[1;1H" + white + std::string(28, ' ') + E + "[31m" + "* " +
+            yellow + "December" + white + " Score Card" + E + "[31m" + " *",
         grey + std::string(22, ' '),
         E + "[2;1H" + red + cp(times("▀", 80)),
         E + "[3;1H" + white + kPlainHeading3,
         E + "[4;1H" + white + kPlainHeading4,
         E + "[5;3H" + white + red + cp(times("─", 76)),
-        "   " + white + "1." + yellow + "  CAROL KING            " + white + "9th      1     10     11" + "   " +
-            yellow + "1,234,000" + "   12,345,600",
-        "   " + white + "2." + yellow + "  ALICE SMITH          " + white + "15th      3      9      2" +
-            "      " + yellow + "25,400" + "       98,700",
-        "   " + white + "3." + yellow + "  BOB JONES             " + white + "2nd     10      0      0" +
-            "           " + yellow + "0" + "          800",
+        "   " + white + "1." + yellow + "  CAROL KING            " + white +
+            "9th      1     10     11" + "   " + yellow + "1,234,000" + "   12,345,600",
+        "   " + white + "2." + yellow + "  ALICE SMITH          " + white +
+            "15th      3      9      2" + "      " + yellow + "25,400" + "       98,700",
+        "   " + white + "3." + yellow + "  BOB JONES             " + white +
+            "2nd     10      0      0" + "           " + yellow + "0" + "          800",
         E + "[16;2H" + grey + red + cp(times("═", 78)) + " ",
-        E + "[17;1H" + E + "[0;1m" + std::string(18, ' ') + "Last Month's High Score Was " + E + "[31m" +
-            "Nobody" + E + "[0;1m With " + E + "[33m" + "0",
+        E + "[17;1H" + E + "[0;1m" + std::string(18, ' ') + "Last Month's High Score Was " + E +
+            "[31m" + "Nobody" + E + "[0;1m With " + E + "[33m" + "0",
         E + "[18;5H" + grey + red + cp(times("─", 71)),
         E + "[19;1H" + E + "[0;1m" + std::string(15, ' ') + "Record High Score Is " + E + "[31m" +
             "CAROL KING" + E + "[0;1m With " + E + "[33m" + "12,345,600",
@@ -145,9 +152,12 @@ TEST_F(BulletinsTest, TwelvePlayersListTheTopTen) {
     for (std::size_t at = 0, end; (end = plain.find("\r\n", at)) != std::string::npos; at = end + 2)
         lines.push_back(plain.substr(at, end - at));
     ASSERT_EQ(21u, lines.size());
-    EXPECT_EQ("   1.  PLAYER 12            22nd      1      0      0           0       12,000", lines[5]);
-    EXPECT_EQ("   9.  PLAYER 4             14th      1      0      0           0        4,000", lines[13]);
-    EXPECT_EQ("  10.  PLAYER 3             13th      1      0      0           0        3,000", lines[14]);
+    EXPECT_EQ("   1.  PLAYER 12            22nd      1      0      0           0       12,000",
+              lines[5]);
+    EXPECT_EQ("   9.  PLAYER 4             14th      1      0      0           0        4,000",
+              lines[13]);
+    EXPECT_EQ("  10.  PLAYER 3             13th      1      0      0           0        3,000",
+              lines[14]);
     EXPECT_EQ(cp(" " + times("═", 78)), lines[15]);
     EXPECT_EQ(std::string::npos, plain.find("PLAYER 2 "));
     EXPECT_EQ(std::string::npos, plain.find("PLAYER 1 "));
@@ -155,8 +165,8 @@ TEST_F(BulletinsTest, TwelvePlayersListTheTopTen) {
     const std::string ansi = read_file("TOOLSHAC.ANS");
     EXPECT_NE(std::string::npos,
               ansi.find("\r\n  " + E + "[1;37;40m10." + E + "[1;33;40m  PLAYER 3             " + E +
-                        "[1;37;40m13th      1      0      0           " + E + "[1;33;40m0        3,000\r\n" +
-                        E + "[16;2H"));
+                        "[1;37;40m13th      1      0      0           " + E +
+                        "[1;33;40m0        3,000\r\n" + E + "[16;2H"));
     EXPECT_EQ(std::string::npos, ansi.find("PLAYER 2 "));
 }
 
@@ -170,10 +180,8 @@ struct SwitchCase {
 // Given "NONE", "none" or an empty path, that bulletin is off.
 TEST_F(BulletinsTest, PathsSwitchBulletinsOff) {
     const SwitchCase cases[] = {
-        {"NONE", "plain.txt", false, true},
-        {"ansi.txt", "", true, false},
-        {"none", "NONE", false, false},
-        {"", "none", false, false},
+        {"NONE", "plain.txt", false, true},    {"ansi.txt", "", true, false},
+        {"none", "NONE", false, false},        {"", "none", false, false},
         {"ansi.txt", "plain.txt", true, true},
     };
     write_three_players();
@@ -270,7 +278,8 @@ TEST_F(BulletinsTest, AnsiBulletinOnACallersTerminal) {
         const std::string want = cp(utf8);
         for (std::size_t i = 0; i < want.size(); ++i) {
             const CellView c = caller.cell(x + static_cast<int>(i), y);
-            ASSERT_EQ(static_cast<uint8_t>(want[i]), c.ch) << "(" << x + i << ", " << y << ") " << caller.row_utf8(y);
+            ASSERT_EQ(static_cast<uint8_t>(want[i]), c.ch)
+                << "(" << x + i << ", " << y << ") " << caller.row_utf8(y);
             ASSERT_EQ(fore, c.fore) << "(" << x + i << ", " << y << ") " << caller.row_utf8(y);
             ASSERT_EQ(0, c.back) << "(" << x + i << ", " << y << ")";
         }
@@ -339,7 +348,8 @@ TEST_F(BulletinsTest, ChampionIndents) {
         EXPECT_NE(std::string::npos,
                   plain.find("\r\n" + std::string(c.last_month_indent, ' ') + "Last Month's High"))
             << c.name;
-        EXPECT_NE(std::string::npos, plain.find("\r\n" + std::string(c.record_indent, ' ') + "Record High"))
+        EXPECT_NE(std::string::npos,
+                  plain.find("\r\n" + std::string(c.record_indent, ' ') + "Record High"))
             << c.name;
     }
 }

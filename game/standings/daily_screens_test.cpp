@@ -6,7 +6,7 @@
 namespace {
 
 class DailyScreensTest : public StandingsScreenTest {
-protected:
+  protected:
     void SetUp() override {
         StandingsScreenTest::SetUp();
         write_champions(initial_champion_record());
@@ -35,8 +35,8 @@ struct MonthCase {
 
 // February 1995, February 1996, a 30-day and two 31-day months.
 const MonthCase kMonths[] = {
-    {"February", 2, 28, 28, 27}, {"February", 2, 29, 28, 27}, {"September", 9, 30, 28, 27},
-    {"May", 5, 31, 31, 30},      {"January", 1, 31, 29, 28},  {"October", 10, 31, 29, 28},
+    {"February", 2, 28, 28, 27}, {"February", 2, 29, 28, 27},  {"September", 9, 30, 28, 27},
+    {"May", 5, 31, 31, 30},      {"January", 1, 31, 29, 28},   {"October", 10, 31, 29, 28},
     {"April", 4, 30, 30, 29},    {"November", 11, 30, 28, 27}, {"December", 12, 31, 28, 27},
 };
 
@@ -89,7 +89,8 @@ TEST_F(DailyScreensTest, DailyChampsFrame) {
     EXPECT_EQ(kWaitingForInput, run(show_daily_champs));
     expect_text(27, 2, times("─", 28), 4);
     expect_text(1, 3, "  " + times("▀", 76), 4);
-    expect_text(1, 4, "  Day  Player                    Score    Day  Player                    Score", 14);
+    expect_text(
+        1, 4, "  Day  Player                    Score    Day  Player                    Score", 14);
     expect_text(1, 5, "  " + times("▀", 76), 4);
     expect_text(1, 22, "  " + times("▀", 76), 4);
 }
@@ -176,7 +177,8 @@ TEST_F(DailyScreensTest, DailyScoresRankedWithNotPlayed) {
 // stands on row 6, the other rows cleared from column 20.
 TEST_F(DailyScreensTest, DailyScoresSixteenthPlayerOnTheNextPage) {
     std::vector<PlayerRecord> players;
-    for (int i = 0; i < 16; ++i) players.push_back(player_with("P" + std::to_string(i), 0, (16 - i) * 100));
+    for (int i = 0; i < 16; ++i)
+        players.push_back(player_with("P" + std::to_string(i), 0, (16 - i) * 100));
     write_roster(players);
     EXPECT_EQ(kWaitingForInput, run([] { show_daily_scores(15); }));
     expect_text(20, 20, "P14", 15);

@@ -20,7 +20,9 @@ constexpr int kLinesPerPage = 17;
 constexpr int kPages = 7;
 constexpr int kFirstPageRow = 5;
 
-int plain_or(int colour, int plain) { return game.color_display ? colour : plain; }
+int plain_or(int colour, int plain) {
+    return game.color_display ? colour : plain;
+}
 
 void draw_title() {
     door_goto(21, 1);

@@ -8,7 +8,7 @@
 namespace {
 
 class InstructionsTest : public StandingsScreenTest {
-protected:
+  protected:
     // A help file of `count` lines "Line 1", "Line 2", ... with CR LF ends.
     void write_help(int count) {
         std::string text;

@@ -10,7 +10,8 @@ namespace {
 
 RankingTable table_of(const std::vector<int32_t>& scores) {
     RankingTable t;
-    for (std::size_t i = 0; i < scores.size(); ++i) t.push_back({static_cast<int32_t>(i), scores[i]});
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        t.push_back({static_cast<int32_t>(i), scores[i]});
     return t;
 }
 

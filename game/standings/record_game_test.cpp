@@ -10,7 +10,7 @@
 namespace {
 
 class RecordGameTest : public StandingsScreenTest {
-protected:
+  protected:
     void SetUp() override {
         StandingsScreenTest::SetUp();
         write_champions(initial_champion_record());
@@ -47,7 +47,8 @@ TEST_F(RecordGameTest, DayChampionAndTies) {
     const ChampionCase cases[] = {
         {"a higher score takes the day", "BOB", 500, "ALICE", 25400, "ALICE", 25400, "25,400"},
         {"a lower score changes nothing", "BOB", 500, "ALICE", 400, "BOB", 500, "500"},
-        {"an equal score of another player ties", "BOB", 500, "ALICE", 500, "Player's Tied", 500, "500"},
+        {"an equal score of another player ties", "BOB", 500, "ALICE", 500, "Player's Tied", 500,
+         "500"},
         {"the champion's own score again is no tie", "BOB", 500, "BOB", 500, "BOB", 500, "500"},
         {"names compare with case", "Bob", 500, "BOB", 500, "Player's Tied", 500, "500"},
         {"a tie stays a tie", "Player's Tied", 500, "CAROL", 500, "Player's Tied", 500, "500"},

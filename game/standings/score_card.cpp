@@ -23,7 +23,9 @@ constexpr int kFirstListRow = 6;
 // The title's column, January to December.
 constexpr int kTitleColumn[12] = {29, 29, 30, 30, 32, 31, 31, 30, 28, 29, 29, 29};
 
-int plain_or(int colour, int plain) { return game.color_display ? colour : plain; }
+int plain_or(int colour, int plain) {
+    return game.color_display ? colour : plain;
+}
 
 int title_column() {
     const int m = game.month_number;
@@ -46,9 +48,11 @@ void draw_frame() {
     print_in(rule, repeat_char('\xDF', 80));
     door_goto(1, 3);
     door_set_color(plain_or(15, 7), 0);
-    door_print_line("  Place    Player's         Last    Days   Hands  Free     Today's       Total ");
+    door_print_line(
+        "  Place    Player's         Last    Days   Hands  Free     Today's       Total ");
     door_goto(1, 4);
-    door_print_line("             Name          Played  Played   Won   Hands     Score        Score ");
+    door_print_line(
+        "             Name          Played  Played   Won   Hands     Score        Score ");
     door_goto(1, 5);
     door_set_color(rule, 0);
     door_print_line("  " + repeat_char('\xC4', 76));
@@ -77,11 +81,12 @@ void print_champion_line(int column, int row, std::string_view lead, const std::
 }
 
 void draw_champion_lines(const ChampionRecord& champions) {
-    print_champion_line(24 - half_length(champions.last_month_name, champions.last_month_score_text),
-                        18, "Last Month's High Score Was ", champions.last_month_name,
-                        champions.last_month_score_text);
+    print_champion_line(
+        24 - half_length(champions.last_month_name, champions.last_month_score_text), 18,
+        "Last Month's High Score Was ", champions.last_month_name, champions.last_month_score_text);
     print_champion_line(27 - half_length(champions.record_name, champions.record_score_text), 20,
-                        "Record High Score Is ", champions.record_name, champions.record_score_text);
+                        "Record High Score Is ", champions.record_name,
+                        champions.record_score_text);
 }
 
 // A score text ending in `end_column`; a score of `limit` or more is left blank.

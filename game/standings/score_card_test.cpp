@@ -7,7 +7,7 @@
 namespace {
 
 class ScoreCardTest : public StandingsScreenTest {
-protected:
+  protected:
     void SetUp() override {
         StandingsScreenTest::SetUp();
         write_champions(initial_champion_record());
@@ -53,8 +53,12 @@ TEST_F(ScoreCardTest, FrameAndTitle) {
     expect_text(39, 1, " Score Card", 15);
     expect_text(50, 1, " *", 12);
     expect_text(1, 2, times("▀", 80), 4);
-    expect_text(1, 3, "  Place    Player's         Last    Days   Hands  Free     Today's       Total ", 15);
-    expect_text(1, 4, "             Name          Played  Played   Won   Hands     Score        Score ", 15);
+    expect_text(1, 3,
+                "  Place    Player's         Last    Days   Hands  Free     Today's       Total ",
+                15);
+    expect_text(1, 4,
+                "             Name          Played  Played   Won   Hands     Score        Score ",
+                15);
     expect_text(1, 5, "  " + times("─", 76), 4);
     expect_text(1, 17, " " + times("═", 78), 4);
     expect_text(1, 19, "    " + times("─", 71), 4);
@@ -73,9 +77,9 @@ struct TitleCase {
 };
 
 TEST_F(ScoreCardTest, TitleColumnByMonth) {
-    const TitleCase cases[] = {{"January", 1, 29},  {"February", 2, 29}, {"March", 3, 30},
-                               {"April", 4, 30},    {"May", 5, 32},      {"June", 6, 31},
-                               {"July", 7, 31},     {"August", 8, 30},   {"September", 9, 28},
+    const TitleCase cases[] = {{"January", 1, 29},  {"February", 2, 29},  {"March", 3, 30},
+                               {"April", 4, 30},    {"May", 5, 32},       {"June", 6, 31},
+                               {"July", 7, 31},     {"August", 8, 30},    {"September", 9, 28},
                                {"October", 10, 29}, {"November", 11, 29}, {"December", 12, 29}};
     write_totals({});
     for (const TitleCase& c : cases) {
@@ -153,7 +157,8 @@ TEST_F(ScoreCardTest, PlayerRowColumns) {
     expect_text(53, 6, "15", 15);
     expect_text(60, 6, "25,400", 14);
     expect_text(70, 6, "1,234,600", 14);
-    EXPECT_EQ("   1.  ALICE                 2nd     12      7      15     25,400    1,234,600", row(6));
+    EXPECT_EQ("   1.  ALICE                 2nd     12      7      15     25,400    1,234,600",
+              row(6));
     expect_text(29, 7, "21st", 15);
     expect_text(39, 7, "3", 15);
     expect_text(65, 7, "0", 14);
@@ -178,7 +183,8 @@ TEST_F(ScoreCardTest, OversizedScoresAreLeftBlank) {
     for (const BigScoreCase& c : cases) {
         write_roster({player_with("X", c.total, c.today)});
         EXPECT_EQ(kWaitingForInput, run(show_score_card));
-        EXPECT_EQ(std::string("   1.  X                    15th      1      0      0") + c.row_end, row(6))
+        EXPECT_EQ(std::string("   1.  X                    15th      1      0      0") + c.row_end,
+                  row(6))
             << c.today << " " << c.total;
     }
 }

@@ -31,7 +31,7 @@
 #include "tests/support/test_machine.h"
 
 class StandingsScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char templ[] = "/tmp/toolshac-standings-XXXXXX";
         const char* made = mkdtemp(templ);
@@ -150,14 +150,18 @@ protected:
                 const Cell& local = screen_cell(x, y);
                 const CellView remote = caller.cell(x, y);
                 const int want = local.ch >= 3 && local.ch <= 6 ? 0xE8 + (local.ch - 3) : local.ch;
-                ASSERT_EQ(want, remote.ch) << "char at (" << x << ", " << y << ")\nlocal:  "
-                                               << row(y) << "\ncaller: " << caller.row_utf8(y);
+                ASSERT_EQ(want, remote.ch)
+                    << "char at (" << x << ", " << y << ")\nlocal:  " << row(y)
+                    << "\ncaller: " << caller.row_utf8(y);
                 if (local.ch == ' ') {  // a blank shows only its background
-                    ASSERT_EQ((local.attr >> 4) & 0x07, remote.back) << "background of blank at (" << x << ", " << y << ")";
+                    ASSERT_EQ((local.attr >> 4) & 0x07, remote.back)
+                        << "background of blank at (" << x << ", " << y << ")";
                     continue;
                 }
-                ASSERT_EQ(local.attr & 0x0F, remote.fore) << "foreground at (" << x << ", " << y << ")";
-                ASSERT_EQ((local.attr >> 4) & 0x07, remote.back) << "background at (" << x << ", " << y << ")";
+                ASSERT_EQ(local.attr & 0x0F, remote.fore)
+                    << "foreground at (" << x << ", " << y << ")";
+                ASSERT_EQ((local.attr >> 4) & 0x07, remote.back)
+                    << "background at (" << x << ", " << y << ")";
             }
         }
     }
@@ -165,7 +169,7 @@ protected:
     const std::string& sent() const { return sent_; }
     const std::string& dir() const { return dir_; }
 
-private:
+  private:
     static StandingsScreenTest*& current() {
         static StandingsScreenTest* fixture = nullptr;
         return fixture;
@@ -205,8 +209,8 @@ inline std::string times(const std::string& piece, int count) {
 }
 
 // A player with a name, a month total and today's score (day 15).
-inline PlayerRecord player_with(const std::string& name, int32_t month_score, int32_t today_score = 0,
-                                int day = 15) {
+inline PlayerRecord player_with(const std::string& name, int32_t month_score,
+                                int32_t today_score = 0, int day = 15) {
     PlayerRecord p = new_player_record(name);
     p.month_score = month_score;
     p.days[day - 1].score = today_score;

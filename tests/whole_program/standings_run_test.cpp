@@ -129,12 +129,13 @@ TEST(StandingsRun, BulletinsAfterAGame) {
     ASSERT_TRUE(m.has_file("TOOLSHAC.ANS"));
     const std::string plain = m.read_file("TOOLSHAC.ASC");
     EXPECT_EQ(0u, plain.find(std::string(28, ' ') + "* December Score Card *\r\n"));
-    EXPECT_NE(std::string::npos,
-              plain.find("\r\n   3.  JOHN SMITH           15th      1      0      0           0            0\r\n"));
+    EXPECT_NE(std::string::npos, plain.find("\r\n   3.  JOHN SMITH           15th      1      0    "
+                                            "  0           0            0\r\n"));
 
     CallerScreen caller;
     caller.feed(m.read_file("TOOLSHAC.ANS"));
-    EXPECT_EQ("                            * December Score Card *", caller.row_utf8(1).substr(0, 51));
+    EXPECT_EQ("                            * December Score Card *",
+              caller.row_utf8(1).substr(0, 51));
     const std::string rows[] = {
         "   1.  BOB RAY              15th      1      0      0      25,400       25,400",
         "   2.  ANN LEE              15th      1      0      0         800          800",
