@@ -287,7 +287,9 @@ uint8_t wire_receive() {
 }
 
 bool wire_carrier() {
-    if (wire.carrier && wire.in.empty() && read_check_due()) pull_input();
+    // Looks at the line even with keys waiting unread: a caller who typed
+    // ahead and hung up has still gone.
+    if (wire.carrier && read_check_due()) pull_input();
     if (wire.carrier && wire.kind == WireKind::serial_device && read_modem_bits()) {
         const bool dcd = (inside.modem_bits & TIOCM_CAR) != 0;
         if (!dcd && inside.had_dcd) request_termination(SIGHUP);  // the modem hung up

@@ -1,9 +1,13 @@
 // The door's start-up with its data files: creation of missing files, the
 // month marker, the monthly maintenance, the lock between nodes and bad data
 // files, from the title key to the main menu.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,10 +102,10 @@ void new_year_machine(TestMachine& m) {
     m.set_clock(2027, 1, 1, 10, 0, 0);
 }
 
-// Enter at the local logon (the sysop's name), a key at the title, then
-// "Return To BBS" at the menu.
+// A key at the title (the machine answers the local logon), then "Return To
+// BBS" at the menu.
 int run_to_menu_and_back(TestMachine& m) {
-    m.type("\r").type(" ").type("6");
+    m.type(" ").type("6");
     return m.run();
 }
 
@@ -582,5 +586,141 @@ TEST(NodeLock, UnknownHoldersAreWaitedFor) {
         EXPECT_GE(m.elapsed_ms(), 20 * 100) << c.what;
     }
 }
+
+// ---- the lock box with a remote caller, on the built program -----------------
+
+// The built door in a child process with the caller on a pty handed over as
+// standard input and output (/S), or on a socket handed over as /H:3 (then
+// the sysop's side is /dev/null); the test holds the caller's end.
+struct RemoteDoor {
+    pid_t pid = -1;
+    int caller = -1;
+    std::string received;
+
+    RemoteDoor(const std::string& dir, bool on_socket) {
+        std::string slave;
+        int door_end = -1;
+        if (on_socket) {
+            int sv[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return;
+            caller = sv[0];
+            door_end = sv[1];
+        } else {
+            caller = ::posix_openpt(O_RDWR | O_NOCTTY);
+            ::grantpt(caller);
+            ::unlockpt(caller);
+            slave = ::ptsname(caller);
+        }
+        const std::string binary = (fs::read_symlink("/proc/self/exe").parent_path() / "Toolshac").string();
+        pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            const int fd = ::open(on_socket ? "/dev/null" : slave.c_str(), O_RDWR);
+            if (!on_socket) ::ioctl(fd, TIOCSCTTY, 0);
+            ::dup2(fd, 0);
+            ::dup2(fd, 1);
+            const int err = ::open("/dev/null", O_WRONLY);
+            ::dup2(err, 2);
+            if (on_socket) ::dup2(door_end, 3);
+            for (int i = on_socket ? 4 : 3; i < 256; ++i) ::close(i);
+            if (::chdir(dir.c_str()) != 0) ::_exit(120);
+            ::execl(binary.c_str(), binary.c_str(), "Toolshac.cfg", on_socket ? "/H:3" : "/S",
+                    static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        if (door_end >= 0) ::close(door_end);
+        ::fcntl(caller, F_SETFL, O_NONBLOCK);
+    }
+    ~RemoteDoor() {
+        if (caller >= 0) ::close(caller);
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    // Reads what the door sends until `text` is among it (false after the
+    // bound); answers the start-up's RIP probe as a terminal without RIP.
+    bool wait_for(const std::string& text, int bound_ms = 20000) {
+        bool rip_answered = false;
+        for (int waited = 0; waited < bound_ms; waited += 20) {
+            pollfd p{caller, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                char buf[4096];
+                const ssize_t n = ::read(caller, buf, sizeof buf);
+                if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+            }
+            if (!rip_answered && received.find("\x1b[!") != std::string::npos) {
+                rip_answered = true;
+                send("\x1b[?1;0c NO RIP");
+            }
+            if (received.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    void send(const std::string& bytes) const {
+        if (::write(caller, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "write to the door";
+    }
+    // The exit code, or -1 when the door has not ended within the bound.
+    int wait_exit(int bound_ms = 20000) {
+        for (int waited = 0; waited < bound_ms; waited += 10) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            ::usleep(10000);
+        }
+        return -1;
+    }
+};
+
+// A hang-up on a socket raises no signal: only the carrier watch sees it.
+enum class LockBoxEnd { caller_hangs_up_socket, sigterm_pty };
+
+class LockBoxRemote : public ::testing::TestWithParam<LockBoxEnd> {};
+
+// Given a remote caller waiting at another node's lock box, we expect a
+// hang-up (the box reads no keys, yet the carrier is watched) or SIGTERM to
+// end the door with code 0, leaving the other node's lock and the data files
+// alone.
+TEST_P(LockBoxRemote, EndsWhileWaiting) {
+    TestMachine m;
+    m.use_sample_setup();
+    std::string cfg = m.read_file("Toolshac.cfg");
+    const std::size_t at = cfg.find("BBSTYPE LOCAL");
+    ASSERT_NE(std::string::npos, at);
+    cfg.replace(at, 13, "BBSTYPE DOORSYS");
+    m.write_file("Toolshac.cfg", cfg);
+    std::string door_sys;
+    for (const char* l : {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "John Smith", "Springfield",
+                          "555", "555", "PW", "30", "12", "01/15/26", "2700", "45", "GR"})
+        door_sys += std::string(l) + "\r\n";
+    m.write_file("DOOR.SYS", door_sys);
+    m.write_file("Toolshac.Cmp", champion_image());
+    m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}}));
+    m.write_file("Toolshac.log", marker_image("December", 31, 0));
+    const std::string lock = node_lock_identity();  // this test process: a live holder
+    m.write_file("Toolshac", lock);
+
+    RemoteDoor door(m.dir(), GetParam() == LockBoxEnd::caller_hangs_up_socket);
+    ASSERT_TRUE(door.wait_for("Press Any Key")) << door.received;
+    door.send(" ");
+    ASSERT_TRUE(door.wait_for("performed on another node.")) << door.received;
+    if (GetParam() == LockBoxEnd::caller_hangs_up_socket) {
+        door.send("xyz");  // keys typed at the box stay unread
+        ::close(door.caller);
+        door.caller = -1;
+    } else {
+        ::kill(door.pid, SIGTERM);
+    }
+    EXPECT_EQ(0, door.wait_exit());
+    EXPECT_EQ(lock, m.read_file("Toolshac"));
+    EXPECT_TRUE(same_bytes(champion_image(), m.read_file("Toolshac.Cmp")));
+    EXPECT_TRUE(same_bytes(roster_image({{"AL ONE", 400}}), m.read_file("Toolshac.Dat")));
+    EXPECT_TRUE(same_bytes(marker_image("December", 31, 0), m.read_file("Toolshac.log")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Maintenance, LockBoxRemote,
+                         ::testing::Values(LockBoxEnd::caller_hangs_up_socket, LockBoxEnd::sigterm_pty));
 
 }  // namespace
