@@ -31,6 +31,20 @@ PlayerLookup find_player(DosFile& roster, const std::string& name) {
     return {false, count};
 }
 
+// Adds the record after the last one.  The append is one write at the end
+// as it is at that moment, so new players of several nodes quitting at once
+// each get their own record.  A roster ending in a partial record (a file
+// of a wrong size) has it overwritten, as a write at the record count does.
+static int16_t append_player(DosFile& roster, const PlayerRecord& record) {
+    if (file_size(roster) % static_cast<int64_t>(kPlayerRecordSize) != 0) {
+        const int16_t position = roster_count(roster);
+        write_player(roster, position, record);
+        return position;
+    }
+    const int64_t at = file_append(roster, encode_player_record(record));
+    return static_cast<int16_t>(at / static_cast<int64_t>(kPlayerRecordSize));
+}
+
 // The record at `position` still belongs to the player named `name`.
 static bool holds_player(DosFile& roster, int16_t position, const std::string& name) {
     return position >= 0 && position < roster_count(roster) &&
@@ -39,11 +53,14 @@ static bool holds_player(DosFile& roster, int16_t position, const std::string& n
 
 int16_t write_player_back(DosFile& roster, const PlayerRecord& player, int16_t position,
                           bool new_player) {
-    if (new_player || !holds_player(roster, position, player.name)) {
-        position = find_player(roster, player.name).position;
+    if (!new_player && holds_player(roster, position, player.name)) {
+        write_player(roster, position, player);
+        return position;
     }
-    write_player(roster, position, player);
-    return position;
+    const PlayerLookup found = find_player(roster, player.name);
+    if (!found.found) return append_player(roster, player);
+    write_player(roster, found.position, player);
+    return found.position;
 }
 
 void create_empty_roster() { rewrite_data_file(kRosterFileName, ""); }

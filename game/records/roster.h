@@ -36,7 +36,9 @@ PlayerLookup find_player(DosFile& roster, const std::string& name);
 //
 //  - new_player (the player was not in the roster at check-in): the record goes
 //    over the first record with the player's name (another node may have
-//    written one since), else it is appended.
+//    written one since), else it is appended.  An append is one write at the
+//    end of the file as it is at that moment, so the new players of several
+//    nodes quitting at the same time each get a record of their own.
 //  - otherwise: written at `position` when the record there still holds the
 //    player's name.  When it does not, the roster changed since check-in
 //    (another node's monthly maintenance emptied it, and other players may

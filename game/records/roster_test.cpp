@@ -3,6 +3,10 @@
 #include "game/records/roster.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -156,6 +160,56 @@ TEST(Roster, WritePlayerBack) {
         file_close(roster);
         EXPECT_EQ(c.after, names_in(m)) << c.what;
         EXPECT_EQ(0u, m.read_file("Toolshac.Dat").size() % 318) << c.what;
+    }
+}
+
+// Given a roster ending in 100 stray bytes, we expect a new player written
+// over them, leaving whole records only.
+TEST(Roster, AppendOverAPartialRecord) {
+    TestMachine m;
+    m.write_file("Toolshac.Dat", roster_of({"AL", "BO"}) + std::string(100, 'q'));
+    DosFile roster = open_roster();
+    EXPECT_EQ(2, write_player_back(roster, new_player_record("ME"), 2, true));
+    file_close(roster);
+    EXPECT_EQ(3u * 318u, m.read_file("Toolshac.Dat").size());
+    EXPECT_EQ((std::vector<std::string>{"AL", "BO", "ME"}), names_in(m));
+}
+
+// Given 8 nodes whose new players quit at the same moment, we expect 8
+// records, one per player: no append lands on another's.
+TEST(Roster, EightNewPlayersAtOnceEachGetARecord) {
+    for (int round = 0; round < 5; ++round) {
+        TestMachine m;
+        m.write_file("Toolshac.Dat", roster_of({"OLD ONE"}));
+        int go[2];
+        ASSERT_EQ(0, ::pipe(go));
+        std::vector<pid_t> nodes;
+        for (int n = 0; n < 8; ++n) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(go[1]);
+                DosFile roster = open_roster();
+                const PlayerLookup at_check_in = find_player(roster, "NODE " + std::to_string(n));
+                char c;
+                while (::read(go[0], &c, 1) < 0) {
+                }
+                write_player_back(roster, new_player_record("NODE " + std::to_string(n)), at_check_in.position,
+                                  true);
+                file_close(roster);
+                ::_exit(0);
+            }
+            nodes.push_back(pid);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (pid_t pid : nodes) ::waitpid(pid, nullptr, 0);
+        std::vector<std::string> names = names_in(m);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ((std::vector<std::string>{"NODE 0", "NODE 1", "NODE 2", "NODE 3", "NODE 4", "NODE 5", "NODE 6",
+                                            "NODE 7", "OLD ONE"}),
+                  names)
+            << "round " << round;
+        EXPECT_EQ(9u * 318u, m.read_file("Toolshac.Dat").size());
     }
 }
 
