@@ -16,7 +16,9 @@ namespace {
 ExitProc previous_exit = nullptr;
 uint8_t saved_screen_mode = 3;
 
-int32_t seconds_of_day(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
+int32_t seconds_of_day(int hour, int minute, int second) {
+    return hour * 3600 + minute * 60 + second;
+}
 
 // Seconds since start_time.  A wall clock hour below the start hour means the
 // call has crossed midnight (once at most).
@@ -54,7 +56,8 @@ int16_t door_minutes_used() {
 }
 
 int16_t door_minutes_left() {
-    return static_cast<int16_t>(door_session.time_allowed - door_minutes_used() + door_session.time_adjust);
+    return static_cast<int16_t>(door_session.time_allowed - door_minutes_used() +
+                                door_session.time_adjust);
 }
 
 void door_start_clock() {

@@ -32,14 +32,14 @@ struct ClockCase {
 // start (one midnight crossing) and the minutes left from them.
 TEST(CallClock, WholeMinutesSinceTheStart) {
     const ClockCase cases[] = {
-        {{23, 58, 30}, {0, 5, 0}, 10, 0, 6, 4},      // across midnight
-        {{10, 0, 50}, {10, 1, 49}, 30, 0, 0, 30},    // 59 seconds: no minute yet
-        {{10, 0, 50}, {10, 1, 50}, 30, 0, 1, 29},    // the full minute
-        {{10, 59, 59}, {11, 0, 0}, 30, 0, 0, 30},    // a new hour is no minute
+        {{23, 58, 30}, {0, 5, 0}, 10, 0, 6, 4},    // across midnight
+        {{10, 0, 50}, {10, 1, 49}, 30, 0, 0, 30},  // 59 seconds: no minute yet
+        {{10, 0, 50}, {10, 1, 50}, 30, 0, 1, 29},  // the full minute
+        {{10, 59, 59}, {11, 0, 0}, 30, 0, 0, 30},  // a new hour is no minute
         {{10, 0, 0}, {12, 30, 59}, 200, 0, 150, 50},
-        {{10, 0, 0}, {10, 40, 0}, 30, 10, 40, 0},    // adjust counts both ways
+        {{10, 0, 0}, {10, 40, 0}, 30, 10, 40, 0},  // adjust counts both ways
         {{10, 0, 0}, {10, 10, 0}, 30, -25, 10, -5},
-        {{10, 30, 0}, {10, 20, 0}, 30, 0, 0, 30},    // clock set back: nothing used
+        {{10, 30, 0}, {10, 20, 0}, 30, 0, 0, 30},     // clock set back: nothing used
         {{0, 0, 0}, {0, 0, 0}, 32767, 5, 0, -32764},  // a 16-bit signed value
     };
     for (const ClockCase& c : cases) {
@@ -49,8 +49,9 @@ TEST(CallClock, WholeMinutesSinceTheStart) {
         door_session.start_time = c.start;
         door_session.time_allowed = c.allowed;
         door_session.time_adjust = c.adjust;
-        EXPECT_EQ(c.used, door_minutes_used()) << c.start.hour << ":" << c.start.minute << " to " << c.now.hour
-                                               << ":" << c.now.minute << ":" << c.now.second;
+        EXPECT_EQ(c.used, door_minutes_used())
+            << c.start.hour << ":" << c.start.minute << " to " << c.now.hour << ":" << c.now.minute
+            << ":" << c.now.second;
         EXPECT_EQ(c.left, door_minutes_left()) << c.start.hour << ":" << c.start.minute;
     }
     clock_use_real();
@@ -145,8 +146,11 @@ struct MinutesCase {
 // Given minutes of every width, we expect them at column 77 or, when wider
 // than the field, ending at column 79, never scrolling the screen.
 TEST_F(StatusLineTest, MinutesOfEveryWidthStayOnTheRow) {
-    const MinutesCase cases[] = {{5, 77, "5  "}, {999, 77, "999"}, {1440, 76, "1440"},
-                                 {32000, 75, "32000"}, {60, 77, "60 "}};
+    const MinutesCase cases[] = {{5, 77, "5  "},
+                                 {999, 77, "999"},
+                                 {1440, 76, "1440"},
+                                 {32000, 75, "32000"},
+                                 {60, 77, "60 "}};
     screen_window(1, 1, 80, 24);
     door_goto(1, 24);
     door_print("bottom row of the game");
@@ -274,7 +278,8 @@ TEST_F(CallGuardTest, F10EjectsTheCaller) {
     const int64_t start = clock_monotonic_ms();
     EXPECT_EQ(0, ends_with([] { door_read_key(); }));
     EXPECT_GE(clock_monotonic_ms() - start, 1500);
-    const std::string message = "The SYSOP has terminated the game and is returning you to the BBS!";
+    const std::string message =
+        "The SYSOP has terminated the game and is returning you to the BBS!";
     expect_local(1, 24, message, 15, 0);
     EXPECT_EQ("\x1b[1;37m\x1b[24;1f" + message, sent());
     EXPECT_FALSE(lock_file_exists());
@@ -342,7 +347,8 @@ TEST_F(CallGuardTest, ExitHandlerRunsInFrontOfTheEarlierOne) {
             0, nullptr);
         EXPECT_EQ(0, code);
         EXPECT_EQ(std::vector<std::string>{"earlier handler, cursor shown, mode 3"}, exit_log);
-        EXPECT_EQ(c.wire_closed, wire.kind == WireKind::none) << c.local_mode << c.port_open << c.fossil_external;
+        EXPECT_EQ(c.wire_closed, wire.kind == WireKind::none)
+            << c.local_mode << c.port_open << c.fossil_external;
         EXPECT_EQ(c.port_open && !c.local_mode ? false : c.port_open, door_session.port_open);
     }
 }

@@ -35,7 +35,7 @@
 constexpr int kStillWaiting = 254;
 
 class CallGuardTest : public ::testing::Test {
-protected:
+  protected:
     struct Step {
         enum Kind { local, caller, action } kind;
         std::string bytes;  // local PC key codes or the caller's bytes
@@ -113,7 +113,9 @@ protected:
     void then_local(const std::string& codes) { steps_.push_back({Step::local, codes, {}}); }
     void then_caller(const std::string& bytes) { steps_.push_back({Step::caller, bytes, {}}); }
     // A check (or change) run while the door waits, before the next step.
-    void then_check(std::function<void()> check) { steps_.push_back({Step::action, {}, std::move(check)}); }
+    void then_check(std::function<void()> check) {
+        steps_.push_back({Step::action, {}, std::move(check)});
+    }
 
     static std::string f_key(int n) { return std::string(1, '\0') + static_cast<char>(58 + n); }
     static std::string sent() { return wire_memory_take_sent(); }
@@ -137,8 +139,9 @@ protected:
         for (std::size_t i = 0; i < want.size(); ++i) {
             const int cx = x + static_cast<int>(i);
             const Cell& c = screen_cell(cx, y);
-            const std::string where = "at (" + std::to_string(cx) + ", " + std::to_string(y) + ") of \"" +
-                                      utf8 + "\"\nrow: " + cp437::to_utf8(screen_text(1, y, 80), false);
+            const std::string where = "at (" + std::to_string(cx) + ", " + std::to_string(y) +
+                                      ") of \"" + utf8 +
+                                      "\"\nrow: " + cp437::to_utf8(screen_text(1, y, 80), false);
             ASSERT_EQ(static_cast<uint8_t>(want[i]), c.ch) << where;
             const int cell_fore = (c.attr & 0x0F) + ((c.attr & 0x80) ? 16 : 0);
             if (fore >= 0) {
@@ -152,7 +155,7 @@ protected:
 
     int64_t idle_budget_ms = 0;
 
-private:
+  private:
     std::string dir_;
     std::filesystem::path old_cwd_;
     std::deque<Step> steps_;

@@ -19,9 +19,9 @@ constexpr uint8_t kSysopColour = 11;
 constexpr uint8_t kCallerColour = 14;
 
 struct ChatState {
-    bool remote = false;   // the side whose colour is set
-    int wrap_column = 0;   // the column after the last space of the row, 0 none
-    std::string word;      // what was typed since that space
+    bool remote = false;  // the side whose colour is set
+    int wrap_column = 0;  // the column after the last space of the row, 0 none
+    std::string word;     // what was typed since that space
 };
 
 void clear_rows(int first, int last) {

@@ -15,7 +15,7 @@
 namespace {
 
 class ChatTest : public CallGuardTest {
-protected:
+  protected:
     void SetUp() override {
         CallGuardTest::SetUp();
         // Something of the game above the chat rows, which must not move.
@@ -42,12 +42,15 @@ protected:
             for (int x = 1; x <= 80; ++x) {
                 const Cell& l = screen_cell(x, y);
                 const CellView r = caller_.cell(x, y);
-                const std::string rows = "\nlocal:  " + cp437::to_utf8(screen_text(1, y, 80), false) +
-                                         "\ncaller: " + caller_.row_utf8(y);
+                const std::string rows =
+                    "\nlocal:  " + cp437::to_utf8(screen_text(1, y, 80), false) +
+                    "\ncaller: " + caller_.row_utf8(y);
                 ASSERT_EQ(l.ch, r.ch) << "character at (" << x << ", " << y << ")" << rows;
-                ASSERT_EQ((l.attr >> 4) & 7, r.back) << "background at (" << x << ", " << y << ")" << rows;
+                ASSERT_EQ((l.attr >> 4) & 7, r.back)
+                    << "background at (" << x << ", " << y << ")" << rows;
                 if (l.ch != ' ') {
-                    ASSERT_EQ(l.attr & 0x0F, r.fore) << "foreground at (" << x << ", " << y << ")" << rows;
+                    ASSERT_EQ(l.attr & 0x0F, r.fore)
+                        << "foreground at (" << x << ", " << y << ")" << rows;
                 }
             }
         }
@@ -56,7 +59,8 @@ protected:
     // The row's text on both screens.
     void expect_row(int y, const std::string& utf8) {
         const std::string local = cp437::to_utf8(screen_text(1, y, 80), false);
-        EXPECT_EQ(utf8 + std::string(80 - cp437::from_utf8(utf8).size(), ' '), local) << "row " << y;
+        EXPECT_EQ(utf8 + std::string(80 - cp437::from_utf8(utf8).size(), ' '), local)
+            << "row " << y;
         EXPECT_EQ(local, caller_.row_utf8(y)) << "caller's row " << y;
     }
 
@@ -149,7 +153,7 @@ TEST_F(ChatTest, LineWithSpacesMovesThePartialWord) {
 TEST_F(ChatTest, BackspaceCorrectsTheWordThatMoves) {
     std::string words;
     for (int i = 0; i < 7; ++i) words += "abcdefgh ";  // columns 2-64
-    then_local(words + "abcdefghq\bijk");                 // k reaches column 75
+    then_local(words + "abcdefghq\bijk");              // k reaches column 75
     EXPECT_EQ(kStillWaiting, chat());
     expect_row(20, "»" + words);
     expect_row(21, "abcdefghijk");

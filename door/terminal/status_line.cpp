@@ -20,7 +20,8 @@ constexpr int kRow = 25;
 constexpr int kTimeLabelColumn = 65;
 constexpr int kMinutesColumn = 77;
 constexpr std::string_view kTitle = "Tool-Shack Solitaire v1.2";
-constexpr std::string_view kHelp = " F1=Help Toggle │ F2=Chat │ F7=+5Min │ F8=-5Min │ F10=Eject │"_cp;
+constexpr std::string_view kHelp =
+    " F1=Help Toggle │ F2=Chat │ F7=+5Min │ F8=-5Min │ F10=Eject │"_cp;
 
 // What the game had on the local screen before row 25 was drawn.
 struct SavedLocal {
@@ -30,7 +31,8 @@ struct SavedLocal {
 
 // Hides the cursor, opens the whole screen and sets the status colours.
 SavedLocal open_status_row() {
-    const SavedLocal saved{local_where_x(), local_where_y(), terminal.local_fore, terminal.local_back};
+    const SavedLocal saved{local_where_x(), local_where_y(), terminal.local_fore,
+                           terminal.local_back};
     local_hide_cursor();
     local_window_whole();
     door_local_foreground(door_session.status_fore);
@@ -57,7 +59,8 @@ void draw_whole_row() {
     local_goto(1, kRow);
     local_clear_eol();
     write_at(1, door_session.user_first_name + " " + door_session.user_last_name);
-    const std::string title = std::string(kTitle) + " - Node " + std::to_string(door_session.node_number);
+    const std::string title =
+        std::string(kTitle) + " - Node " + std::to_string(door_session.node_number);
     write_at(40 - static_cast<int>(title.size()) / 2, title);
     write_at(kTimeLabelColumn, "Time Left: ");
 }

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string f_key(int n) { return std::string(1, '\0') + static_cast<char>(58 + n); }
+std::string f_key(int n) {
+    return std::string(1, '\0') + static_cast<char>(58 + n);
+}
 
 // The sample door (local logon, 60 minutes at most) at its main menu.
 void to_the_menu(TestMachine& m) {
@@ -97,7 +99,8 @@ TEST(CallGuardRun, F10EjectsAtTheMenu) {
     m.at_step([&m, &pressed] { pressed = m.elapsed_ms(); });
     m.type(f_key(10));
     EXPECT_EQ(0, m.run());
-    m.expect_text(1, 24, "The SYSOP has terminated the game and is returning you to the BBS!", 15, 0);
+    m.expect_text(1, 24, "The SYSOP has terminated the game and is returning you to the BBS!", 15,
+                  0);
     EXPECT_GE(m.elapsed_ms() - pressed, 1500);
     EXPECT_LT(m.elapsed_ms() - pressed, 2000);
 }
@@ -126,7 +129,8 @@ TEST(CallGuardRun, HangUpIsCarrierLossAndTerminationEndsQuietly) {
             request_termination(c.signal_number);
         });
         EXPECT_EQ(0, m.run()) << c.signal_number;
-        EXPECT_EQ(c.carrier_notice, m.screen_utf8().find("Carrier Dropped, returning to BBS.") != std::string::npos)
+        EXPECT_EQ(c.carrier_notice,
+                  m.screen_utf8().find("Carrier Dropped, returning to BBS.") != std::string::npos)
             << c.signal_number;
         EXPECT_EQ(c.lock_remains, m.has_file("Toolshac")) << c.signal_number << " " << c.holds_lock;
     }
