@@ -136,7 +136,8 @@ void show_title_screen() {
     for (int y = 9; y <= 13; ++y) title_side(y);
     title_band(14, "▄"_cp, 22, " Version 1.2 ");
 
-    const std::string edge = std::string("▒▒▒▒"_cp) + repeat("─"_cp, 55) + std::string("▒▒▒▒"_cp);
+    // (clang 14 crashes on std::string(""_cp) in a variable's initializer)
+    const std::string edge = repeat("▒"_cp, 4) + repeat("─"_cp, 55) + repeat("▒"_cp, 4);
     put(10, 15, edge, 4);
     put(10, 16, "▓▓▓▓"_cp, 4);
     put(69, 16, "▓▓▓▓"_cp, 4);
