@@ -33,7 +33,9 @@ constexpr int kKeyEnter = 13;
 constexpr int kKeySpace = 32;
 
 // The colour in colour mode, or `plain` without it.
-int shade(int colour, int plain) { return game.color_display ? colour : plain; }
+int shade(int colour, int plain) {
+    return game.color_display ? colour : plain;
+}
 
 void put(std::string_view text, int fore, int back = 0) {
     door_set_color(fore, back);
@@ -55,7 +57,9 @@ void print_row24_centred(std::string_view text) {
     put_at(40 - static_cast<int>(text.size() / 2), 24, text, 14);
 }
 
-DayEntry& play_day_entry() { return day_entry(game.player, game.play_day); }
+DayEntry& play_day_entry() {
+    return day_entry(game.player, game.play_day);
+}
 
 // The hand number after "Playing Hand".
 void show_hand_number() {
@@ -159,26 +163,46 @@ void watch_idle_and_clock(IdleWatch& idle) {
 
 void act_on_key(unsigned char key) {
     switch (key) {
-        case '4': play_four(game_state, active_hand(game_state)); break;
-        case '2': play_two(game_state, active_hand(game_state)); break;
-        case '5': toggle_pointer(game_state); break;
-        case kKeyEnter: draw_card(); break;
-        case kKeySpace: split_cards(game_state); break;
-        case 'H': case 'h':
+        case '4':
+            play_four(game_state, active_hand(game_state));
+            break;
+        case '2':
+            play_two(game_state, active_hand(game_state));
+            break;
+        case '5':
+            toggle_pointer(game_state);
+            break;
+        case kKeyEnter:
+            draw_card();
+            break;
+        case kKeySpace:
+            split_cards(game_state);
+            break;
+        case 'H':
+        case 'h':
             show_instructions();
             redraw_board();
             break;
-        case 'R': case 'r': redraw_board(); break;
-        case 'A': case 'a':
+        case 'R':
+        case 'r':
+            redraw_board();
+            break;
+        case 'A':
+        case 'a':
             game.color_display = !game.color_display;
             redraw_board();
             break;
-        case 'S': case 's':
+        case 'S':
+        case 's':
             show_score_card();
             redraw_board();
             break;
-        case 'Q': case 'q': end_of_hand_prompt(); break;
-        default: break;
+        case 'Q':
+        case 'q':
+            end_of_hand_prompt();
+            break;
+        default:
+            break;
     }
 }
 

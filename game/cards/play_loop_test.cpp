@@ -23,8 +23,9 @@ void to_the_board(TestMachine& m) {
     cfg.replace(cfg.find("BBSTYPE LOCAL"), 13, "BBSTYPE DOORSYS");
     m.write_file("Toolshac.cfg", cfg);
     std::string door_sys;
-    const char* lines[] = {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "Mary Smith",
-                           "Springfield", "555", "555", "PW", "30", "12", "01/15/26", "2700", "45", "GR"};
+    const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
+                           "Y",     "Y",     "Mary Smith", "Springfield", "555",   "555", "PW",
+                           "30",    "12",    "01/15/26",   "2700",        "45",    "GR"};
     for (const char* l : lines) door_sys += std::string(l) + "\r\n";
     m.write_file("DOOR.SYS", door_sys);
     m.set_clock(2026, 3, 9, 10, 0, 0);
@@ -35,11 +36,15 @@ void to_the_board(TestMachine& m) {
 
 std::size_t count_of(const std::string& haystack, const std::string& needle) {
     std::size_t n = 0;
-    for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    for (std::size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + 1))
+        ++n;
     return n;
 }
 
-std::vector<CardCode> held(const CardRow& r) { return {r.cards.begin(), r.cards.begin() + r.held}; }
+std::vector<CardCode> held(const CardRow& r) {
+    return {r.cards.begin(), r.cards.begin() + r.held};
+}
 
 // Given no key while the minutes left change three times, we expect the
 // warning on row 24; at the fourth change the time-out, exit 0 and nothing
@@ -245,11 +250,12 @@ TEST(PlayLoop, ScoreCardAndInstructionsComeBackToTheBoard) {
     to_the_board(m);
     m.caller_types("s");
     m.wait_for_text("Score Card").caller_types(" ");
-    m.wait_for_text("Cards In Hand : 4").at_step([&m] { m.expect_text(11, 3, "MARY SMITH", 15, 0); });
-    m.caller_types("h");
-    m.wait_for_text("More").at_step([&m] {
-        EXPECT_EQ(std::string::npos, m.screen_utf8().find("Cards In Hand"));
+    m.wait_for_text("Cards In Hand : 4").at_step([&m] {
+        m.expect_text(11, 3, "MARY SMITH", 15, 0);
     });
+    m.caller_types("h");
+    m.wait_for_text("More").at_step(
+        [&m] { EXPECT_EQ(std::string::npos, m.screen_utf8().find("Cards In Hand")); });
     m.caller_types("n").wait_for_text("Press Any Key").caller_types(" ");
     m.wait_for_text("Cards In Hand : 4");
     EXPECT_EQ(kWaitingForInput, m.run());

@@ -24,7 +24,9 @@ void put(std::string_view text, int fore) {
 }
 
 // The colour in colour mode, or `plain` without it.
-int shade(int colour, int plain) { return game.color_display ? colour : plain; }
+int shade(int colour, int plain) {
+    return game.color_display ? colour : plain;
+}
 
 void clear_from(int column, int row) {
     door_goto(column, row);
@@ -114,7 +116,8 @@ int read_make_up_day(const std::array<DayMark, kDaysInRecord + 1>& marks) {
     for (;;) {
         door_goto(kFieldColumn, kFieldRow);
         const int day = door_number_value(read_day_field());
-        if (day >= 1 && day <= game.days_in_month && may_make_up(marks[static_cast<std::size_t>(day)]))
+        if (day >= 1 && day <= game.days_in_month &&
+            may_make_up(marks[static_cast<std::size_t>(day)]))
             return day;
     }
 }
@@ -129,15 +132,21 @@ DayMark day_mark(const PlayerRecord& record, int day, int today) {
 
 int mark_colour(DayMark mark) {
     switch (mark) {
-        case DayMark::played_out: return 14;
-        case DayMark::hands_left: return 12;
-        case DayMark::missed: return 2;
-        case DayMark::unplayable: return 5;
+        case DayMark::played_out:
+            return 14;
+        case DayMark::hands_left:
+            return 12;
+        case DayMark::missed:
+            return 2;
+        case DayMark::unplayable:
+            return 5;
     }
     return 15;
 }
 
-bool may_make_up(DayMark mark) { return mark == DayMark::missed || mark == DayMark::hands_left; }
+bool may_make_up(DayMark mark) {
+    return mark == DayMark::missed || mark == DayMark::hands_left;
+}
 
 int first_weekday(int today_weekday, int today) {
     int weekday = today_weekday;

@@ -8,7 +8,7 @@ namespace {
 
 // January 2022 starts on a Saturday and has 31 days; the 20th is a Thursday.
 class CalendarTest : public FlowTest {
-protected:
+  protected:
     void SetUp() override {
         FlowTest::SetUp();
         set_date(2022, 1, 20);
@@ -99,16 +99,17 @@ struct CellCase {
 TEST_F(CalendarTest, DaysInTheirWeekdayColumns) {
     EXPECT_EQ(kWaitingForInput, calendar_with_keys({}));
     const CellCase cases[] = {
-        {1, 69, 9, "1d", 14},    {2, 45, 10, "2l", 12},   {3, 49, 10, "3m", 2},
-        {8, 69, 10, "8m", 2},    {9, 45, 11, "9m", 2},    {10, 48, 11, "10m", 2},
-        {15, 68, 11, "15m", 2},  {20, 60, 12, "20d", 14}, {21, 64, 12, "21u", 5},
-        {23, 44, 13, "23u", 5},  {29, 68, 13, "29u", 5},  {30, 44, 14, "30u", 5},
+        {1, 69, 9, "1d", 14},   {2, 45, 10, "2l", 12},   {3, 49, 10, "3m", 2},
+        {8, 69, 10, "8m", 2},   {9, 45, 11, "9m", 2},    {10, 48, 11, "10m", 2},
+        {15, 68, 11, "15m", 2}, {20, 60, 12, "20d", 14}, {21, 64, 12, "21u", 5},
+        {23, 44, 13, "23u", 5}, {29, 68, 13, "29u", 5},  {30, 44, 14, "30u", 5},
         {31, 48, 14, "31u", 5},
     };
     for (const CellCase& c : cases) {
         const std::string text = c.text;
         expect_text(c.x, c.y, text.substr(0, text.size() - 1), 15, 0);
-        expect_text(c.x + static_cast<int>(text.size()) - 1, c.y, text.substr(text.size() - 1), c.mark_colour, 0);
+        expect_text(c.x + static_cast<int>(text.size()) - 1, c.y, text.substr(text.size() - 1),
+                    c.mark_colour, 0);
     }
     // Nothing after day 31 on row 14.
     expect_text(52, 14, "   ║   ║   ║   ║   ║");
@@ -136,8 +137,9 @@ TEST_F(CalendarTest, PlainVersion) {
 // missed day, which is then started and counted.
 TEST_F(CalendarTest, DayFieldRefusesUntilADayMayBeMadeUp) {
     const int16_t played = game.player.days_played;
-    const int exit = calendar_with_keys({"x", "Y", "0", "\r", "3", "2", "\r", "2", "5", "\r", "1", "\r",
-                                         "u", "\r", "d", "\r", "a", "b", "\r", "\r", "3", "\r"});
+    const int exit =
+        calendar_with_keys({"x",  "Y", "0",  "\r", "3",  "2", "\r", "2",  "5",  "\r", "1",
+                            "\r", "u", "\r", "d",  "\r", "a", "b",  "\r", "\r", "3",  "\r"});
     EXPECT_EQ(0, exit);
     EXPECT_TRUE(keys_used_up());
     EXPECT_TRUE(game.make_up_chosen);

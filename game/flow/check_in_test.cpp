@@ -164,7 +164,11 @@ TEST_F(CheckInTest, CalendarOrBox) {
     const OfferCase cases[] = {
         {"a missed day", 2, 0, {4, 4, 1}, true},
         {"all make-up days taken", 2, 2, {4, 4, 1}, false},
-        {"every day up to today played out", 2, 0, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, false},
+        {"every day up to today played out",
+         2,
+         0,
+         {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},
+         false},
         {"a day with a hand left", 1, 0, {4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 4, 4, 4, 4}, true},
     };
     for (const OfferCase& c : cases) {
@@ -188,7 +192,7 @@ struct AllowanceCase {
 };
 
 TEST_F(CheckInTest, DayUsedUpWhenTheHandNumberPassesTheAllowance) {
-    const AllowanceCase cases[] = {{3, 3, 0, false}, {3, 4, 0, true}, {3, 4, 1, false},
+    const AllowanceCase cases[] = {{3, 3, 0, false}, {3, 4, 0, true},  {3, 4, 1, false},
                                    {3, 5, 1, true},  {1, 1, 0, false}, {1, 2, 0, true},
                                    {5, 8, 2, true},  {5, 7, 2, false}};
     for (const AllowanceCase& c : cases) {
@@ -197,7 +201,8 @@ TEST_F(CheckInTest, DayUsedUpWhenTheHandNumberPassesTheAllowance) {
         p.days[6].hand_number = static_cast<int16_t>(c.hand_number);
         p.days[6].free_hands = static_cast<int16_t>(c.free_hands);
         EXPECT_EQ(c.hands_per_day + c.free_hands, allowance(p, 7));
-        EXPECT_EQ(c.used_up, day_used_up(p, 7)) << c.hands_per_day << " " << c.hand_number << " " << c.free_hands;
+        EXPECT_EQ(c.used_up, day_used_up(p, 7))
+            << c.hands_per_day << " " << c.hand_number << " " << c.free_hands;
     }
 }
 

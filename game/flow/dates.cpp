@@ -29,10 +29,9 @@ int column_for(int32_t score, const ScoreColumn* table, std::size_t count) {
     return 0;
 }
 
-constexpr ScoreColumn kDayColumns[] = {
-    {1000, 28}, {10000, 26}, {100000, 25}, {1000000, 24}};
-constexpr ScoreColumn kMonthColumns[] = {
-    {1000, 28}, {10000, 26}, {100000, 25}, {1000000, 24}, {10000000, 22}, {100000000, 21}};
+constexpr ScoreColumn kDayColumns[] = {{1000, 28}, {10000, 26}, {100000, 25}, {1000000, 24}};
+constexpr ScoreColumn kMonthColumns[] = {{1000, 28},    {10000, 26},    {100000, 25},
+                                         {1000000, 24}, {10000000, 22}, {100000000, 21}};
 
 void print_at_column(int column, int row, const std::string& text) {
     if (column == 0) return;
@@ -42,14 +41,18 @@ void print_at_column(int column, int row, const std::string& text) {
 
 }  // namespace
 
-bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool is_leap_year(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int16_t month_length(int month, int year) {
     if (month == 2 && is_leap_year(year)) return 29;
     return kMonthLengths[static_cast<std::size_t>(month - 1)];
 }
 
-std::string_view month_name_of(int month) { return kMonthNames[static_cast<std::size_t>(month - 1)]; }
+std::string_view month_name_of(int month) {
+    return kMonthNames[static_cast<std::size_t>(month - 1)];
+}
 
 void read_today() {
     const DosDate date = clock_date();
@@ -64,18 +67,29 @@ void read_today() {
 
 std::string_view ordinal_suffix(int day) {
     switch (day) {
-        case 1: case 21: case 31: return "st";
-        case 2: case 22: return "nd";
-        case 3: case 23: return "rd";
-        default: return "th";
+        case 1:
+        case 21:
+        case 31:
+            return "st";
+        case 2:
+        case 22:
+            return "nd";
+        case 3:
+        case 23:
+            return "rd";
+        default:
+            return "th";
     }
 }
 
-void print_number(int16_t n) { door_print(std::to_string(n)); }
+void print_number(int16_t n) {
+    door_print(std::to_string(n));
+}
 
 std::string score_text(int32_t score) {
     const bool negative = score < 0;
-    std::string digits = std::to_string(negative ? -static_cast<int64_t>(score) : static_cast<int64_t>(score));
+    std::string digits =
+        std::to_string(negative ? -static_cast<int64_t>(score) : static_cast<int64_t>(score));
     std::string out = negative ? "-" : "";
     const std::size_t n = digits.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -90,7 +104,9 @@ void format_scores(const PlayerRecord& record, int day) {
     game.month_score_text = score_text(record.month_score);
 }
 
-int day_score_column(int32_t score) { return column_for(score, kDayColumns, std::size(kDayColumns)); }
+int day_score_column(int32_t score) {
+    return column_for(score, kDayColumns, std::size(kDayColumns));
+}
 
 int month_score_column(int32_t score) {
     return column_for(score, kMonthColumns, std::size(kMonthColumns));

@@ -21,10 +21,11 @@ struct MonthCase {
 
 // Given a month and a year, we expect its length with the Gregorian leap rule.
 TEST(MonthLength, GregorianLeapYears) {
-    const MonthCase cases[] = {{2, 1996, 29}, {2, 2000, 29}, {2, 1900, 28}, {2, 1995, 28},
-                               {2, 2024, 29}, {2, 2100, 28}, {1, 1995, 31}, {4, 2000, 30},
+    const MonthCase cases[] = {{2, 1996, 29}, {2, 2000, 29},  {2, 1900, 28}, {2, 1995, 28},
+                               {2, 2024, 29}, {2, 2100, 28},  {1, 1995, 31}, {4, 2000, 30},
                                {9, 2026, 30}, {12, 2026, 31}, {7, 1996, 31}, {11, 1900, 30}};
-    for (const MonthCase& c : cases) EXPECT_EQ(c.days, month_length(c.month, c.year)) << c.month << "/" << c.year;
+    for (const MonthCase& c : cases)
+        EXPECT_EQ(c.days, month_length(c.month, c.year)) << c.month << "/" << c.year;
 }
 
 struct ScoreTextCase {
@@ -33,9 +34,15 @@ struct ScoreTextCase {
 };
 
 TEST(ScoreText, CommasBeforeEachGroupOfThree) {
-    const ScoreTextCase cases[] = {{0, "0"},           {100, "100"},         {800, "800"},
-                                   {1000, "1,000"},     {25400, "25,400"},    {100000, "100,000"},
-                                   {999900, "999,900"}, {1234600, "1,234,600"}, {99999900, "99,999,900"},
+    const ScoreTextCase cases[] = {{0, "0"},
+                                   {100, "100"},
+                                   {800, "800"},
+                                   {1000, "1,000"},
+                                   {25400, "25,400"},
+                                   {100000, "100,000"},
+                                   {999900, "999,900"},
+                                   {1234600, "1,234,600"},
+                                   {99999900, "99,999,900"},
                                    {123456789, "123,456,789"}};
     for (const ScoreTextCase& c : cases) EXPECT_EQ(c.text, score_text(c.score));
 }
@@ -73,7 +80,7 @@ TEST_F(DatesScreenTest, PrintNumberWithSignAndNoPadding) {
 struct ScoreFieldCase {
     int32_t day_score;
     int32_t month_score;
-    int day_column;    // 0: not printed
+    int day_column;  // 0: not printed
     const char* day_text;
     int month_column;  // 0: not printed
     const char* month_text;

@@ -30,9 +30,10 @@ std::string padded(std::string text, std::size_t width, Fields fields) {
 
 // "March 9th" at (11, 4); "September 30th" is the longest.
 void show_date(Fields fields) {
-    print_at(11, 4, padded(game.month_name + " " + std::to_string(game.play_day) +
-                               std::string(ordinal_suffix(game.play_day)),
-                           14, fields));
+    print_at(11, 4,
+             padded(game.month_name + " " + std::to_string(game.play_day) +
+                        std::string(ordinal_suffix(game.play_day)),
+                    14, fields));
 }
 
 // Minutes used and left on the bottom bar; in colour they keep the colour
@@ -81,8 +82,9 @@ void show_day_panel() {
     show_minutes(Fields::fresh);
     // A used-up day shows the last hand played, not the one after it.
     const DayEntry& day = day_entry(game.player, game.play_day);
-    show_hand_number(day_used_up(game.player, game.play_day) ? day.hand_number - 1 : day.hand_number,
-                     Fields::fresh);
+    show_hand_number(
+        day_used_up(game.player, game.play_day) ? day.hand_number - 1 : day.hand_number,
+        Fields::fresh);
     door_set_color(0, 0);
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 class DayPanelTest : public FlowTest {
-protected:
+  protected:
     void SetUp() override {
         FlowTest::SetUp();
         game.player = caller_with({4, 2});
@@ -29,9 +29,9 @@ protected:
 // and colours.
 TEST_F(DayPanelTest, FieldsInColour) {
     EXPECT_EQ(0, run([] {
-        draw_board();
-        show_day_panel();
-    }));
+                  draw_board();
+                  show_day_panel();
+              }));
     expect_text(11, 3, "ADA LOVELACE", 15, 0);
     expect_text(11, 4, "December 15th", 15, 0);
     expect_text(18, 5, "12", 15, 0);
@@ -57,9 +57,9 @@ TEST_F(DayPanelTest, PlainAndUsedUpDay) {
     game.play_day = 2;
     game.player.days[1] = {true, 800, 4, 0};
     EXPECT_EQ(0, run([] {
-        draw_board();
-        show_day_panel();
-    }));
+                  draw_board();
+                  show_day_panel();
+              }));
     expect_text(11, 4, "December 2nd", 15, 0);
     expect_text(28, 7, "800", 15, 0);
     expect_text(11, 12, "Player's Tied", 15, 0);
@@ -77,9 +77,9 @@ TEST_F(DayPanelTest, ChampionScoreTooLongIsNotPrinted) {
     champions.day_champions[14] = {"BIG WINNER", 1000000, "1,000,000"};
     write_champions(champions);
     EXPECT_EQ(0, run([] {
-        draw_board();
-        show_day_panel();
-    }));
+                  draw_board();
+                  show_day_panel();
+              }));
     expect_text(21, 13, std::string(11, ' '), -1, 4);
     EXPECT_EQ(' ', screen_cell(20, 13).ch);
     expect_text(32, 13, "▐");
@@ -92,9 +92,9 @@ TEST_F(DayPanelTest, MakeUpRefreshLeavesNothingOfToday) {
     game.player.days[14] = {true, 125400, 12, 7};
     door_session.time_allowed = 65;
     EXPECT_EQ(0, run([] {
-        draw_board();
-        show_day_panel();
-    }));
+                  draw_board();
+                  show_day_panel();
+              }));
     expect_text(28, 23, "58", 15, 4);
     expect_text(60, 23, "12", 14, 4);
     game.player.days[1] = {true, 600, 2, 0};

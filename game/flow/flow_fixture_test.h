@@ -13,7 +13,7 @@
 #include "game/standings/standings_fixture_test.h"
 
 class FlowTest : public StandingsScreenTest {
-protected:
+  protected:
     void SetUp() override {
         StandingsScreenTest::SetUp();
         game.settings.hands_per_day = 3;
@@ -55,7 +55,8 @@ protected:
         EXPECT_TRUE(read_whole_file(kRosterFileName, bytes));
         std::vector<PlayerRecord> out;
         for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize)
-            out.push_back(decode_player_record(std::string_view(bytes).substr(at, kPlayerRecordSize)));
+            out.push_back(
+                decode_player_record(std::string_view(bytes).substr(at, kPlayerRecordSize)));
         return out;
     }
 };

@@ -26,8 +26,9 @@ void remote_setup(TestMachine& m) {
     cfg.replace(at, 13, "BBSTYPE DOORSYS");
     m.write_file("Toolshac.cfg", cfg);
     std::string door_sys;
-    const char* lines[] = {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "Mary Smith",
-                           "Springfield", "555", "555", "PW", "30", "12", "01/15/26", "2700", "45", "GR"};
+    const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
+                           "Y",     "Y",     "Mary Smith", "Springfield", "555",   "555", "PW",
+                           "30",    "12",    "01/15/26",   "2700",        "45",    "GR"};
     for (const char* l : lines) door_sys += std::string(l) + "\r\n";
     m.write_file("DOOR.SYS", door_sys);
 }
@@ -48,7 +49,8 @@ void play_keys(TestMachine& m, const std::string& keys) {
 // The hand dealt by the last run, for the solver.
 hand_solver::Hand dealt_hand() {
     hand_solver::Hand h;
-    for (int i = 0; i < 4; ++i) h.main.push_back(game_state.main_hand.cards[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4; ++i)
+        h.main.push_back(game_state.main_hand.cards[static_cast<std::size_t>(i)]);
     for (int i = 0; i < 48; ++i) h.stock.push_back(game_state.deck[static_cast<std::size_t>(i)]);
     return h;
 }
@@ -120,13 +122,15 @@ void expect_caller_sees_local(const TestMachine& m) {
             ASSERT_EQ(want, r.ch) << "(" << x << ", " << y << ")\nlocal:  " << m.row_utf8(y)
                                   << "\ncaller: " << caller.row_utf8(y);
             ASSERT_EQ(l.back, r.back) << "background at (" << x << ", " << y << ")";
-            if (l.ch != ' ') ASSERT_EQ(l.fore, r.fore) << "foreground at (" << x << ", " << y << ")";
+            if (l.ch != ' ')
+                ASSERT_EQ(l.fore, r.fore) << "foreground at (" << x << ", " << y << ")";
         }
 }
 
 // The face of a card as the board shows it: rank and suit glyph.
 std::string top_line(CardCode c) {
-    static const char* kRanks[13] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
+    static const char* kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
+                                     "9", "10", "J", "Q", "K", "A"};
     static const char kGlyphs[4] = {4, 5, 3, 6};
     return std::string(kRanks[card_rank(c)]) + kGlyphs[card_suit(c)];
 }
@@ -251,18 +255,18 @@ TEST(Game, WholeGameToAWinAndGameOver) {
     // The roster: one record of 318 bytes.
     const std::string r = m.read_file(kRosterFileName);
     ASSERT_EQ(static_cast<std::size_t>(kPlayerRecordSize), r.size());
-    EXPECT_EQ(1, le16(r, 0));                      // days_played
+    EXPECT_EQ(1, le16(r, 0));  // days_played
     const DayBytes today = day_bytes(r, 9);
     EXPECT_TRUE(today.started);
     EXPECT_EQ(31200, today.score);
     EXPECT_EQ(2, today.hand_number);
     EXPECT_EQ(2, today.free_hands);
     EXPECT_EQ("MARY SMITH", text_field(r, 281));
-    EXPECT_EQ(31200, le32(r, 302));                // month_score
-    EXPECT_EQ(1, le32(r, 306));                    // hands_won
-    EXPECT_EQ(2, le32(r, 310));                    // free_hands_won
-    EXPECT_EQ(0, le16(r, 314));                    // make_up_used
-    EXPECT_EQ(9, le16(r, 316));                    // last_day
+    EXPECT_EQ(31200, le32(r, 302));  // month_score
+    EXPECT_EQ(1, le32(r, 306));      // hands_won
+    EXPECT_EQ(2, le32(r, 310));      // free_hands_won
+    EXPECT_EQ(0, le16(r, 314));      // make_up_used
+    EXPECT_EQ(9, le16(r, 316));      // last_day
     for (int day = 1; day <= 31; ++day)
         if (day != 9) EXPECT_FALSE(day_bytes(r, day).started) << day;
 

@@ -18,8 +18,12 @@ struct Hand {
     bool won = false;
 };
 
-inline bool same_suit(int a, int b) { return a / 13 == b / 13; }
-inline bool same_rank(int a, int b) { return a != b && a % 13 == b % 13; }
+inline bool same_suit(int a, int b) {
+    return a / 13 == b / 13;
+}
+inline bool same_rank(int a, int b) {
+    return a != b && a % 13 == b % 13;
+}
 
 inline std::vector<int>& active(Hand& h) {
     return h.split_active && h.pointer_on_split ? h.split : h.main;
@@ -63,7 +67,8 @@ inline bool apply(Hand& h, char key) {
             return true;
         case '2':
             if (n < 4 || !same_suit(row[n - 4], row[n - 1])) return false;
-            row.erase(row.begin() + static_cast<long>(n - 3), row.begin() + static_cast<long>(n - 1));
+            row.erase(row.begin() + static_cast<long>(n - 3),
+                      row.begin() + static_cast<long>(n - 1));
             refill(h, row);
             return true;
         case '4':
