@@ -5,7 +5,8 @@
 # Round 1: the nodes pass the title at the same moment.  Round 2: all eight
 # wait at another node's lock and are let go at once when it disappears.
 # Round 3: the node holding the lock has died; the waiting nodes take its lock
-# over instead of waiting for ever.
+# over instead of waiting for ever.  Round 4: eight new players quit their
+# games at the same moment: each gets his own roster record.
 set -uo pipefail
 toolshac=$(realpath "$1")
 src=$3
@@ -33,6 +34,8 @@ prepare_december() {
     [[ $(stat -c %s "$door/Toolshac.log") == 260 ]] || nodes_fail "marker fixture size"
 }
 
+# launch_all [NAME_PREFIX]: every node to its title screen, logged on as the
+# sysop or as "NAME_PREFIX n".
 launch_all() {
     local n
     nodes_start records "$door"
@@ -40,7 +43,7 @@ launch_all() {
         node_launch "$n" "faketime '2027-01-01 10:00:00' '$toolshac' Toolshac.cfg /N:$n"
     done
     for ((n = 1; n <= nodes; n++)); do node_go "$n"; done
-    for ((n = 1; n <= nodes; n++)); do node_to_title "$n"; done
+    for ((n = 1; n <= nodes; n++)); do node_to_title "$n" "${1:+$1 $n}"; done
 }
 
 # Every node reaches the menu, returns to the BBS and ends with code 0.
@@ -131,6 +134,32 @@ holder=""
 finish_all
 expect_one_maintenance "round 3"
 expect_month_closed "round 3"
+nodes_stop
+
+# ---- round 4: eight new players quit at the same moment ----------------------
+# The month is January now (round 3 closed December): no maintenance.
+launch_all "PLAYER"
+for ((n = 1; n <= nodes; n++)); do node_keys "$n" x; done
+for ((n = 1; n <= nodes; n++)); do node_wait_for "$n" "M A I N   M E N U"; done
+for ((n = 1; n <= nodes; n++)); do node_keys "$n" 1; done
+for ((n = 1; n <= nodes; n++)); do node_wait_for "$n" "Cards Left"; done
+for ((n = 1; n <= nodes; n++)); do node_keys "$n" q; done
+for ((n = 1; n <= nodes; n++)); do node_wait_for "$n" "[C]ontinue This Hand"; done
+nodes_keys_at_once q $(seq 1 $nodes)
+for ((n = 1; n <= nodes; n++)); do node_wait_for "$n" "View Score Card"; done
+for ((n = 1; n <= nodes; n++)); do node_keys "$n" n; done
+for ((n = 1; n <= nodes; n++)); do
+    node_wait_exit "$n"
+    [[ $(node_exit_code "$n") == 0 ]] || nodes_fail "round 4: node $n ended with $(node_exit_code "$n")"
+done
+[[ $(stat -c %s "$door/Toolshac.Dat") == $((nodes * 318)) ]] || nodes_fail "round 4: roster of $(stat -c %s "$door/Toolshac.Dat") bytes"
+names=$(for ((r = 0; r < nodes; r++)); do text_at "$door/Toolshac.Dat" $((318 * r + 281)); echo; done | sort | tr '\n' ',')
+expected=$(for ((n = 1; n <= nodes; n++)); do echo "PLAYER $n"; done | sort | tr '\n' ',')
+[[ $names == "$expected" ]] || nodes_fail "round 4: roster names $names"
+[[ $(stat -c %s "$door/Toolshac.Cmp") == 9774 ]] || nodes_fail "round 4: champion file size"
+[[ ! -e $door/Toolshac ]] || nodes_fail "round 4: lock file appeared"
+! ls "$door" | grep -q '\.tmp' || nodes_fail "round 4: temporary files left: $(ls "$door")"
+echo "round 4: $nodes new players recorded" >&2
 nodes_stop
 
 echo "multinode e2e: ok"

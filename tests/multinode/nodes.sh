@@ -68,15 +68,23 @@ nodes_fail() {
 
 # A private tmux server with an 80 x 25 session; logs go to NODES_LOGS.
 nodes_start() {
-    NODES_SOCK="$1$$"
+    # A server of its own each time: a killed server may still be going away.
+    NODES_ROUND=$((${NODES_ROUND:-0} + 1))
+    NODES_SOCK="$1$$-$NODES_ROUND"
     NODES_DIR=$2
     NODES_LOGS=$(mktemp -d /tmp/toolshac-nodes-XXXXXX)
-    tmux -L "$NODES_SOCK" -f /dev/null new-session -d -s nodes -n idle -x 80 -y 25 "sleep 100000"
+    tmux -L "$NODES_SOCK" -f /dev/null new-session -d -s nodes -n idle -x 80 -y 25 "sleep 100000" ||
+        nodes_fail "no tmux server"
     tmux -L "$NODES_SOCK" set-option -t nodes status off >/dev/null
 }
 
 nodes_stop() {
-    [[ -n ${NODES_SOCK:-} ]] && tmux -L "$NODES_SOCK" kill-server 2>/dev/null
+    if [[ -n ${NODES_SOCK:-} ]]; then
+        local socket_file
+        socket_file=$(tmux -L "$NODES_SOCK" display -p '#{socket_path}' 2>/dev/null)
+        tmux -L "$NODES_SOCK" kill-server 2>/dev/null
+        [[ -n $socket_file ]] && rm -f "$socket_file"
+    fi
     [[ -n ${NODES_LOGS:-} && -d $NODES_LOGS ]] && rm -rf "$NODES_LOGS"
     NODES_SOCK=""
 }
@@ -132,13 +140,14 @@ node_wait_exit() {
     nodes_fail "node $n did not end"
 }
 
-# node_to_title N: past the local logon (Enter: the sysop's name), if any, to
-# the title screen.
+# node_to_title N [NAME]: past the local logon (NAME, or Enter for the sysop's
+# name), if any, to the title screen.
 node_to_title() {
-    local n=$1 i
+    local n=$1 name=${2:-} i
     for ((i = 0; i < 600; i++)); do
         node_screen "$n" | grep -qF "Press Any Key" && return 0
         if node_screen "$n" | grep -qF "Local Logon"; then
+            [[ -n $name ]] && node_keys "$n" -l "$name"
             node_keys "$n" Enter
             node_wait_for "$n" "Press Any Key"
             return 0
