@@ -168,6 +168,9 @@ void door_goto(int x, int y) {
 
 void door_clear_screen() {
     door_send_remote(std::string(1, kEsc) + "[2J");
+    // A modern terminal (the UTF-8 callers) leaves the cursor where it was
+    // on ESC [2J; a PC's ANSI driver homed it.  Home it for them.
+    if (door_session.utf8_caller) door_send_remote(std::string(1, kEsc) + "[H");
     if (door_session.local_screen_off) door_local_foreground(door_session.status_fore);
     door_local_background(0);
     local_clear_window();
@@ -253,9 +256,14 @@ uint8_t door_read_key() {
 
 namespace {
 // The play loop asks this without pause; when nothing waits, give the
-// processor away briefly (returning at once when a key arrives), so a caller
-// who is thinking costs no CPU.
+// processor away briefly, so a caller who is thinking costs no CPU.  The wait
+// ends at once when a key arrives, so its length costs no responsiveness:
+// 3 ms while keys come, 15 ms once the caller has been quiet for about half
+// a second (fewer wake-ups while thinking).
 constexpr int kKeyWaitingPauseMs = 3;
+constexpr int kKeyWaitingQuietPauseMs = 15;
+constexpr int kQuietAfterPauses = 150;
+int quiet_pauses = 0;
 
 bool key_there() {
     if (!door_session.local_mode && link_byte_waiting()) return true;
@@ -264,8 +272,12 @@ bool key_there() {
 }  // namespace
 
 bool door_key_waiting() {
-    if (key_there()) return true;
-    idle_wait(kKeyWaitingPauseMs);
+    if (key_there()) {
+        quiet_pauses = 0;
+        return true;
+    }
+    if (quiet_pauses < kQuietAfterPauses) ++quiet_pauses;
+    idle_wait(quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs : kKeyWaitingQuietPauseMs);
     return key_there();
 }
 
