@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Figures of the door as a whole, printed as a table:
+
+- bytes sent to the caller for the title, the menu, the first board (colour
+  and plain), one draw move and a score card page, and the time each takes
+  at 2400, 9600 and 38400 bps (10 bits a byte);
+- CPU of one door idle at the menu and at the board, and of 32 idle doors;
+- the monthly maintenance on rosters of 1,000, 10,000 and 100,000 players:
+  time from start to the menu, and peak memory.
+
+usage: bench/door_bench.py BUILD_DIR   (needs Toolshac and toolshac_make_roster)
+"""
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(root, "tests", "load"))
+import nodes  # noqa: E402
+
+build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build"))
+toolshac = os.path.join(build, "Toolshac")
+make_roster = os.path.join(build, "toolshac_make_roster")
+
+
+def cpu_ns(pid):
+    return int(open(f"/proc/{pid}/schedstat").read().split()[0])
+
+
+def peak_kib(pid):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1])
+    return 0
+
+
+def pump_until(v, marker, limit=10.0, quiet=0.3):
+    """Reads until `marker` (or, with None, until the door is quiet)."""
+    end = time.monotonic() + limit
+    last = time.monotonic()
+    while time.monotonic() < end:
+        n = len(v.fresh)
+        v.read(0.02)
+        if len(v.fresh) != n:
+            last = time.monotonic()
+        if marker is not None and marker in v.fresh:
+            # let the rest of the screen arrive
+            while v.read(0.05) and time.monotonic() - last < 0.05:
+                pass
+            quiet_end = time.monotonic() + quiet
+            while time.monotonic() < quiet_end:
+                n = len(v.fresh)
+                v.read(0.02)
+                if len(v.fresh) != n:
+                    quiet_end = time.monotonic() + quiet
+            return len(v.fresh)
+        if marker is None and time.monotonic() - last > quiet:
+            return len(v.fresh)
+    raise SystemExit(f"timed out waiting for {marker!r}")
+
+
+def visit(door_dir, node, name="BENCH CALLER"):
+    return nodes.Visit(toolshac, door_dir, node, name, random.Random(node))
+
+
+def bytes_per_screen(door_dir):
+    v = visit(door_dir, 1)
+    rows = []
+    rows.append(("title", pump_until(v, b"Press Any Key")))
+    v.send(b" ")
+    rows.append(("main menu", pump_until(v, b"Return To BBS")))
+    v.send(b"1")
+    rows.append(("first board, colour", pump_until(v, b"uit")))
+    v.send(b"\r")
+    rows.append(("one draw move", pump_until(v, None)))
+    v.send(b"A")
+    rows.append(("board redrawn plain", pump_until(v, None, quiet=0.5)))
+    v.send(b"S")
+    rows.append(("score card page", pump_until(v, b"Press Any Key")))
+    v.kill()
+    v.proc.wait()
+    return rows
+
+
+def idle_cpu(door_dir, count, at_board, seconds=10.0):
+    vs = []
+    for i in range(count):
+        v = visit(door_dir, 10 + i, f"IDLE {i}")
+        pump_until(v, b"Press Any Key")
+        v.send(b" ")
+        pump_until(v, b"Return To BBS")
+        if at_board:
+            v.send(b"1")
+            pump_until(v, b"uit")
+        vs.append(v)
+    before = [cpu_ns(v.pid()) for v in vs]
+    t0 = time.monotonic()
+    end = t0 + seconds
+    while time.monotonic() < end:
+        for v in vs:
+            v.read(0.0)
+        time.sleep(0.05)
+    wall = time.monotonic() - t0
+    used = sum(cpu_ns(v.pid()) - b for v, b in zip(vs, before)) / 1e9
+    for v in vs:
+        v.kill()
+        v.proc.wait()
+    return 100.0 * used / wall
+
+
+def maintenance(count):
+    d = tempfile.mkdtemp(prefix="toolshac-bench-maint-")
+    nodes.make_door_dir(d)
+    subprocess.run([make_roster, d, str(count), "Lastmonth"], check=True)
+    t0 = time.monotonic()
+    v = visit(d, 1)
+    pump_until(v, b"Press Any Key", limit=300)
+    v.send(b" ")
+    pump_until(v, b"Return To BBS", limit=300, quiet=0.05)
+    elapsed = time.monotonic() - t0
+    peak = peak_kib(v.pid())
+    size = os.path.getsize(os.path.join(d, "Toolshac.Dat"))
+    v.kill()
+    v.proc.wait()
+    shutil.rmtree(d)
+    return elapsed, peak, size
+
+
+def main():
+    door_dir = tempfile.mkdtemp(prefix="toolshac-bench-")
+    nodes.make_door_dir(door_dir)
+    print("| screen | bytes | 2400 bps | 9600 bps | 38400 bps |")
+    print("|---|---|---|---|---|")
+    for name, n in bytes_per_screen(door_dir):
+        t = [n * 10 / bps for bps in (2400, 9600, 38400)]
+        print(f"| {name} | {n} | {t[0]:.2f} s | {t[1]:.2f} s | {t[2]:.3f} s |")
+    print()
+    print(f"idle CPU, one door at the menu: {idle_cpu(door_dir, 1, False):.2f}% of one core")
+    print(f"idle CPU, one door at the board: {idle_cpu(door_dir, 1, True):.2f}% of one core")
+    print(f"idle CPU, 32 doors at the menu together: {idle_cpu(door_dir, 32, False):.2f}% of one core")
+    shutil.rmtree(door_dir)
+    print()
+    print("| roster | start to menu with the monthly maintenance | peak memory | roster after |")
+    print("|---|---|---|---|")
+    for count in (1000, 10000, 100000):
+        elapsed, peak, size = maintenance(count)
+        print(f"| {count} players | {elapsed:.2f} s | {peak} KiB | {size} bytes |")
+
+
+main()
