@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -161,6 +162,17 @@ public:
     void send(const std::string& bytes) const {
         ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(fd_, bytes.data(), bytes.size()));
     }
+    // Reads until the other end closes; false after the bound.
+    bool wait_for_close(int bound_ms = 20000) {
+        char buf[4096];
+        for (int waited = 0; waited < bound_ms; waited += 20) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n == 0 || (n < 0 && errno != EAGAIN)) return true;
+        }
+        return false;
+    }
     void hang_up() {
         ::close(fd_);
         fd_ = -1;
@@ -196,13 +208,20 @@ enum class HangUp { never, at_menu, in_hand, in_chat };
 
 // Plays a caller from the title to where it hangs up (or to "Return To
 // BBS"); checks the code and that nothing was recorded.
-void play(Caller& caller, pid_t door, const TestMachine& m, HangUp where, int sysop_master = -1) {
+// A client that closes when the door's end closes (as telnet does) is
+// `closes_at_end`.
+void play(Caller& caller, pid_t door, const TestMachine& m, HangUp where, int sysop_master = -1,
+          bool closes_at_end = false) {
     ASSERT_TRUE(caller.wait_for("Press Any Key")) << caller.received();
     caller.send(" ");
     ASSERT_TRUE(caller.wait_for("M A I N   M E N U"));
     if (where == HangUp::never) {
         caller.send("6");
         ASSERT_TRUE(caller.wait_for("Returning To"));
+        if (closes_at_end) {
+            EXPECT_TRUE(caller.wait_for_close());
+            caller.hang_up();
+        }
         EXPECT_EQ(0, wait_exit(door));
         return;
     }
@@ -333,21 +352,23 @@ TEST_P(TcpWire, PlaysAndHangsUp) {
     TestMachine m;
     remote_setup(m);
     const int port = free_port();
-    const std::string exec = "SYSTEM:" + door_binary() + " Toolshac.cfg /S; echo $? > door.code";
+    // The shell outlives the pty's hang-up to note the door's code.
+    const std::string exec = "SYSTEM:trap '' HUP; " + door_binary() + " Toolshac.cfg /S; echo $? > door.code";
     const pid_t socat = fork();
     if (socat == 0) {
         if (chdir(m.dir().c_str()) != 0) _exit(120);
         const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr";
         const std::string pty_exec = exec + ",pty";
-        execlp("socat", "socat", listen.c_str(), pty_exec.c_str(), static_cast<char*>(nullptr));
+        // -t: after the caller's end closes, wait for the door to finish.
+        execlp("socat", "socat", "-t", "20", listen.c_str(), pty_exec.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }
     const int s = connect_with_retries(port);
     ASSERT_GE(s, 0);
     Caller caller(s);
     // socat's exit follows the door's; the door's own code is in door.code.
-    play(caller, socat, m, GetParam());
-    if (GetParam() == HangUp::never) caller.hang_up();
+    play(caller, socat, m, GetParam(), -1, true);
+    for (int waited = 0; waited < 10000 && m.read_file("door.code").empty(); waited += 20) usleep(20000);
     EXPECT_EQ("0\n", m.read_file("door.code"));
 }
 
