@@ -39,8 +39,9 @@ prepare_december() {
 launch_all() {
     local n
     nodes_start records "$door"
+    # A sanitizer build must not refuse faketime's preloaded library.
     for ((n = 1; n <= nodes; n++)); do
-        node_launch "$n" "faketime '2027-01-01 10:00:00' '$toolshac' Toolshac.cfg /N:$n"
+        node_launch "$n" "ASAN_OPTIONS=verify_asan_link_order=0 faketime '2027-01-01 10:00:00' '$toolshac' Toolshac.cfg /N:$n"
     done
     for ((n = 1; n <= nodes; n++)); do node_go "$n"; done
     for ((n = 1; n <= nodes; n++)); do node_to_title "$n" "${1:+$1 $n}"; done
