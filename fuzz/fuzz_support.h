@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,12 @@ inline void set_up_once() {
     static bool done = false;
     if (done) return;
     done = true;
-    char templ[] = "/tmp/toolshac-fuzz-XXXXXX";
+    static char templ[] = "/tmp/toolshac-fuzz-XXXXXX";
     if (!mkdtemp(templ) || chdir(templ) != 0) abort();
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(templ, ec);
+    });
     console_use_null();
     keyboard_use_script();
     clock_use_fake(2026, 1, 15, 10, 0, 0);
