@@ -1,9 +1,13 @@
 // Lock file stand-in on Linux: exclusive creation, the holder's identity
-// ("pid=... start=... boot=... host=..."), and the take-over of a lock whose
-// holder is gone.  A take-over happens under flock() on the lock file, and
-// only while the file still names the dead holder, so two waiters can never
-// both take it; the live holder never needs flock() because nobody rewrites
-// a lock that names a live process.
+// ("pid=... start=... boot=... host=..." and maybe "note=..."), and the
+// take-over of a lock whose holder is gone.  Every content is written to a
+// temporary file and then linked (creation) or renamed (note, take-over)
+// into place, so a process killed at any moment never leaves a lock that is
+// empty or half written.  A take-over happens under flock() on the lock file,
+// and only while the file still names the dead holder, so two waiters can
+// never both take it (the rename gives the lock a new inode, which the other
+// waiters then see is no longer at the path); the live holder never needs
+// flock() because nobody rewrites a lock that names a live process.
 #include "platform/node_lock.h"
 
 #include <cerrno>
@@ -114,6 +118,39 @@ bool still_at_path(int fd, const std::string& path) {
            open_file.st_dev == at_path.st_dev;
 }
 
+// This process's identity with a note ("" for none).
+std::string identity_with_note(const std::string& note) {
+    std::string id = node_lock_identity();
+    if (!note.empty()) id.insert(id.size() - 1, " note=" + note);
+    return id;
+}
+
+// Writes `bytes` to a new temporary file beside `path`; false with errno set
+// when that fails (the temporary is gone again then).
+bool write_temporary(const std::string& temp, const std::string& bytes) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, bytes);
+    const int err = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temp.c_str());
+        errno = written ? EIO : err;
+        return false;
+    }
+    return true;
+}
+
+std::string temporary_for(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
+
+// A file system without hard links: plain exclusive creation, as before.
+bool create_without_link(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, node_lock_identity());
+    if (::close(fd) != 0 || !written) runtime_error(kWriteError);
+    return true;
+}
+
 }  // namespace
 
 std::string node_lock_identity() {
@@ -123,27 +160,47 @@ std::string node_lock_identity() {
 }
 
 bool node_lock_create(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int err = errno;
-        if (err != EEXIST) runtime_error(dos_error_for_open(err));
-        // DOS could not create a file where a folder stands either.
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) runtime_error(kAccessDenied);
-        return false;
+    const std::string temp = temporary_for(path);
+    if (!write_temporary(temp, node_lock_identity())) {
+        if (errno == ENOSPC || errno == EIO || errno == EDQUOT) runtime_error(kWriteError);
+        runtime_error(dos_error_for_open(errno));
     }
-    const bool written = write_all(fd, node_lock_identity());
-    if (::close(fd) != 0 || !written) runtime_error(kWriteError);
-    return true;
+    const int rc = ::link(temp.c_str(), path.c_str());
+    const int err = errno;
+    ::unlink(temp.c_str());
+    if (rc == 0) return true;
+    if (err == EPERM || err == EOPNOTSUPP) return create_without_link(path);
+    if (err != EEXIST) runtime_error(dos_error_for_open(err));
+    // DOS could not create a file where a folder stands either.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) runtime_error(kAccessDenied);
+    return false;
 }
 
-bool node_lock_take_over_stale(const std::string& path) {
+void node_lock_note(const std::string& path, const std::string& note) {
+    replace_file(path, identity_with_note(note));
+}
+
+bool node_lock_take_over_stale(const std::string& path, std::string& note) {
+    note.clear();
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;
     bool taken = false;
-    if (::flock(fd, LOCK_EX) == 0 && still_at_path(fd, path) && holder_gone(read_all(fd))) {
-        taken = ::ftruncate(fd, 0) == 0 && write_all(fd, node_lock_identity());
+    if (::flock(fd, LOCK_EX) == 0 && still_at_path(fd, path)) {
+        const std::string content = read_all(fd);
+        if (holder_gone(content)) {
+            const std::string kept = parse_identity(content)["note"];
+            const std::string temp = temporary_for(path);
+            taken = write_temporary(temp, identity_with_note(kept)) &&
+                    (::rename(temp.c_str(), path.c_str()) == 0 || (::unlink(temp.c_str()), false));
+            if (taken) note = kept;
+        }
     }
     ::close(fd);  // also releases the flock
     return taken;
+}
+
+bool node_lock_take_over_stale(const std::string& path) {
+    std::string note;
+    return node_lock_take_over_stale(path, note);
 }

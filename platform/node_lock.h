@@ -1,17 +1,26 @@
-// The lock file between nodes: created only when no file of that name exists
-// (O_CREAT | O_EXCL), so of several processes only one gets it, and holding
-// the identity of the process that created it, so that a lock left behind by
-// a process that has died can be taken over instead of blocking every other
-// node for ever.  The game decides what the lock guards.
+// The lock file between nodes: created only when no file of that name exists,
+// so of several processes only one gets it, and holding the identity of the
+// process that created it from the first moment it exists, so that a lock
+// left behind by a process that has died can be taken over instead of
+// blocking every other node for ever.  The holder may add a note on how far
+// its work has got; whoever takes the lock over gets the note.  The game
+// decides what the lock guards.
 #pragma once
 
 #include <string>
 
-// Creates the lock file at `path` with this process's identity in it.  True:
-// this process holds the lock now.  False: a lock file exists already.  Any
-// other failure (no permission, a folder of that name) ends the program with
-// the run-time error report.
+// Creates the lock file at `path` with this process's identity in it (written
+// to a temporary file first and linked into place, so the lock is never seen
+// empty, even when the process dies at once).  True: this process holds the
+// lock now.  False: a lock file exists already.  Any other failure (no
+// permission, a folder of that name, a full disk) ends the program with the
+// run-time error report.
 bool node_lock_create(const std::string& path);
+
+// Rewrites the lock held by this process as its identity and `note` (one
+// word, no spaces), in one rename.  Ends with the run-time error report on
+// failure.
+void node_lock_note(const std::string& path, const std::string& note);
 
 // When the lock file at `path` names a holder that is certainly gone (on this
 // machine, its process no longer runs, or the machine has restarted since),
@@ -19,7 +28,9 @@ bool node_lock_create(const std::string& path);
 // holds the lock now.  Of several processes that try at once, only one
 // succeeds.  False in every other case: no lock, a live holder, a holder on
 // another machine, or a lock whose holder cannot be told (an empty file, as
-// an older version of the door or a sysop may leave).
+// an older version of the door or a sysop may leave).  The dead holder's
+// note stays in the lock and is handed back in `note` ("" without one).
+bool node_lock_take_over_stale(const std::string& path, std::string& note);
 bool node_lock_take_over_stale(const std::string& path);
 
 // The identity written into a lock file by this process (for tests).

@@ -115,6 +115,31 @@ TEST_F(NodeLockTest, TakeOverOnlyWhenTheHolderIsGone) {
     }
 }
 
+// Given a holder's note and then the holder's death, we expect the taker to
+// get the note and to keep it in the lock under its own identity, so that a
+// taker that dies in turn hands it on; no temporary file is left.
+TEST_F(NodeLockTest, NoteIsHandedOnWithTheLock) {
+    ASSERT_TRUE(node_lock_create(lock));
+    node_lock_note(lock, "winner-recorded:March");
+    std::string mine = node_lock_identity();
+    mine.insert(mine.size() - 1, " note=winner-recorded:March");
+    EXPECT_EQ(mine, content());
+
+    const std::string dead = std::to_string(dead_pid());
+    write_lock(identity_with("pid", dead) + "note=winner-recorded:March\n");
+    std::string note = "stale";
+    EXPECT_TRUE(node_lock_take_over_stale(lock, note));
+    EXPECT_EQ("winner-recorded:March", note);
+    EXPECT_EQ(mine, content());
+
+    write_lock(identity_with("pid", dead));
+    EXPECT_TRUE(node_lock_take_over_stale(lock, note));
+    EXPECT_EQ("", note);
+    EXPECT_EQ(node_lock_identity(), content());
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ("Toolshac", e.path().filename().string());
+}
+
 // Given no lock file, we expect no take-over and still no file.
 TEST_F(NodeLockTest, NoLockNothingToTakeOver) {
     EXPECT_FALSE(node_lock_take_over_stale(lock));

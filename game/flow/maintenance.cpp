@@ -1,6 +1,8 @@
 // Month check, monthly maintenance and the lock wait.  The lock file exists
 // only while one node closes the month; the other nodes wait for it before
 // they touch any data file and look at the month marker again afterwards.
+// A node that dies holding the lock leaves it to the first waiter, which
+// takes it over and finishes the maintenance where the dead node stopped.
 #include "game/flow/maintenance.h"
 
 #include "door/door_session.h"
@@ -45,26 +47,45 @@ void watch_carrier() {
     if (!door_session.local_mode && !link_carrier()) door_carrier_lost();
 }
 
+// The note a maintenance leaves in its lock once last month's winner is in
+// the champion file, just before it empties the roster.  A node that takes
+// over the lock of a holder that died after that point must not name the
+// winner again: from the emptied roster it would be "Nobody".
+std::string winner_recorded_note() { return "winner-recorded:" + game.month_name; }
+
 void take_lock_over() { door_session.holds_lock = true; }
 
 void release_lock() {
     door_session.holds_lock = false;
+    game.inherited_lock_note.clear();
     file_delete(kLockFileName);
 }
 
-// A lock whose holder has died is made ours and removed, so that the nodes
-// waiting for it go on; the month check then decides afresh who closes the
-// month.
-void clear_stale_lock() {
-    if (!node_lock_take_over_stale(kLockFileName)) return;
-    take_lock_over();
-    release_lock();
+void release_lock_if_held() {
+    if (door_session.holds_lock) release_lock();
 }
 
-bool marker_names_another_month(MonthMarker& marker) {
-    if (!try_open(kMonthMarkerFileName, kMonthMarkerSize)) return false;
-    marker = read_month_marker();
-    return marker.month_name != game.month_name;
+// A lock whose holder has died becomes ours, with the note of how far the
+// holder's maintenance got; the month check then finishes that maintenance,
+// or finds the month closed and releases the lock.
+bool took_over_stale_lock() {
+    std::string note;
+    if (!node_lock_take_over_stale(kLockFileName, note)) return false;
+    take_lock_over();
+    game.inherited_lock_note = note;
+    return true;
+}
+
+// Maintenance steps 3-7: last month's winner named from the roster, the day
+// champions reset, the champion file rewritten; the record is kept.
+void close_champion_file() {
+    ChampionRecord champions = read_champion_record();
+    const LastMonthWinner winner = name_last_months_winner();
+    champions.last_month_name = winner.name;
+    champions.last_month_score = winner.score;
+    champions.last_month_score_text = winner.score_text;
+    for (DayChampion& day : champions.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
+    write_champion_record(champions);
 }
 
 }  // namespace
@@ -76,7 +97,7 @@ void wait_for_maintenance_lock() {
         clock_delay(100);
         check_termination();
         watch_carrier();
-        clear_stale_lock();
+        if (took_over_stale_lock()) return;
     } while (file_exists(kLockFileName));
 }
 
@@ -84,26 +105,27 @@ void check_month_marker() {
     for (;;) {
         if (!try_open(kMonthMarkerFileName, kMonthMarkerSize)) {
             write_month_marker({game.month_name, game.today, 0});
+            release_lock_if_held();
             return;
         }
-        MonthMarker marker = read_month_marker();
+        const MonthMarker marker = read_month_marker();
         if (marker.month_name == game.month_name) {
             if (marker.day != game.today) write_month_marker({game.month_name, game.today, marker.reserved});
+            release_lock_if_held();
             return;
         }
-        if (!node_lock_create(kLockFileName)) {
-            wait_for_maintenance_lock();
+        // Another node may close the month between our look at the marker
+        // and our taking the lock: only a marker still stale once the lock is
+        // ours makes this node run the maintenance.
+        if (!door_session.holds_lock) {
+            if (node_lock_create(kLockFileName))
+                take_lock_over();
+            else
+                wait_for_maintenance_lock();
             continue;
         }
-        take_lock_over();
-        // Another node may have closed the month between our look at the
-        // marker and our taking the lock: only a marker still stale now
-        // makes this node run the maintenance.
-        if (marker_names_another_month(marker)) {
-            run_monthly_maintenance(marker);
-            return;
-        }
-        release_lock();
+        run_monthly_maintenance(marker);
+        return;
     }
 }
 
@@ -130,13 +152,11 @@ LastMonthWinner name_last_months_winner() {
 void run_monthly_maintenance(const MonthMarker& old_marker) {
     show_maintenance_box();
     clock_delay(200);
-    ChampionRecord champions = read_champion_record();
-    const LastMonthWinner winner = name_last_months_winner();
-    champions.last_month_name = winner.name;
-    champions.last_month_score = winner.score;
-    champions.last_month_score_text = winner.score_text;
-    for (DayChampion& day : champions.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
-    write_champion_record(champions);
+    // Each step leaves files that a node taking over from a dead holder can
+    // finish from: until the note, the winner is named again from the same
+    // full roster; after it, the champion file already holds him.
+    if (game.inherited_lock_note != winner_recorded_note()) close_champion_file();
+    node_lock_note(kLockFileName, winner_recorded_note());
     create_empty_roster();
     write_month_marker({game.month_name, game.today, old_marker.reserved});
     release_lock();

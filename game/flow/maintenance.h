@@ -11,7 +11,8 @@
 // Start-up step 9: returns at once when no lock file exists; otherwise shows
 // the "another node" box and polls every 100 ms until the lock file is gone.
 // Reads no keys; a dropped carrier still ends the call.  A lock left by a
-// process that has died is taken over and removed.
+// process that has died is taken over: this node then holds it, and the
+// month check finishes or releases it.
 void wait_for_maintenance_lock();
 
 // Start-up step 13: creates the month marker when there is none, rewrites it
@@ -33,5 +34,7 @@ LastMonthWinner name_last_months_winner();
 
 // The maintenance proper, for the node that holds the lock: names last
 // month's winner, resets the daily champions, empties the roster, rewrites
-// the marker (keeping `old_marker.reserved`) and releases the lock.
+// the marker (keeping `old_marker.reserved`) and releases the lock.  Taken
+// over from a holder that died after naming the winner, it goes on from the
+// roster.
 void run_monthly_maintenance(const MonthMarker& old_marker);

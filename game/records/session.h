@@ -39,6 +39,10 @@ struct GameSession {
     bool new_player = false;      // not in the roster at check-in: written back by name
     std::string day_score_text;   // score text of the play day's score (format_scores)
     std::string month_score_text; // score text of month_score (format_scores)
+
+    // The note in a dead node's lock that this node took over: how far that
+    // node's monthly maintenance got (game/flow/maintenance.cpp).
+    std::string inherited_lock_note;
 };
 
 extern GameSession game;

@@ -556,6 +556,61 @@ TEST(NodeLock, DeadHoldersLockIsTakenOver) {
     EXPECT_FALSE(m.has_file("Toolshac"));
 }
 
+// The files a maintenance of January 1 leaves when its node dies at one
+// point, and what the node that takes its lock over must make of them.
+struct CutShortCase {
+    const char* what;
+    std::string note;           // in the dead holder's lock
+    bool champion_closed;       // the champion file names AL ONE already
+    bool roster_emptied;
+    std::string winner;         // last month's winner afterwards
+};
+
+// Given a dead holder's lock at each point of its maintenance, we expect the
+// new node to finish it: last month's winner named from the full roster and
+// kept once the lock's note says the champion file holds him, the roster
+// empty, the marker of January and no lock left.
+TEST(NodeLock, MaintenanceCutShortIsFinishedWithoutLosingTheWinner) {
+    const CutShortCase cases[] = {
+        {"died before any write", "", false, false, "AL ONE"},
+        {"died after the champion file, before the note", "", true, false, "AL ONE"},
+        {"died after the note", "winner-recorded:January", true, false, "AL ONE"},
+        {"died after emptying the roster", "winner-recorded:January", true, true, "AL ONE"},
+        // A note of another month's maintenance says nothing of this one.
+        {"note of another month", "winner-recorded:February", false, false, "AL ONE"},
+    };
+    for (const CutShortCase& c : cases) {
+        TestMachine m;
+        new_year_machine(m);
+        m.write_file("Toolshac.log", marker_image("December", 31, 7));
+        ChampionRecord champions = decode_champion_record(champion_image());
+        if (c.champion_closed) {
+            champions.last_month_name = "AL ONE";
+            champions.last_month_score = 400;
+            champions.last_month_score_text = "400";
+            for (DayChampion& d : champions.day_champions) d = {"Nobody Yet", 0, "0"};
+        }
+        m.write_file("Toolshac.Cmp", encode_champion_record(champions));
+        m.write_file("Toolshac.Dat", c.roster_emptied ? "" : roster_image({{"BO TWO", 300}, {"AL ONE", 400}}));
+        std::string lock = identity_with_pid(dead_pid());
+        if (!c.note.empty()) lock.insert(lock.size() - 1, " note=" + c.note);
+        m.write_file("Toolshac", lock);
+
+        EXPECT_EQ(0, run_to_menu_and_back(m)) << c.what;
+        const ChampionRecord after = decode_champion_record(m.read_file("Toolshac.Cmp"));
+        EXPECT_EQ(c.winner, after.last_month_name) << c.what;
+        EXPECT_EQ(400, after.last_month_score) << c.what;
+        EXPECT_EQ("400", after.last_month_score_text) << c.what;
+        EXPECT_EQ("Nobody Yet", day_champion(after, 3).name) << c.what;
+        EXPECT_EQ("BOB BROWN", after.record_name) << c.what;
+        EXPECT_EQ("", m.read_file("Toolshac.Dat")) << c.what;
+        EXPECT_EQ("January", decode_month_marker(m.read_file("Toolshac.log")).month_name) << c.what;
+        EXPECT_EQ(7, decode_month_marker(m.read_file("Toolshac.log")).reserved) << c.what;
+        EXPECT_FALSE(m.has_file("Toolshac")) << c.what;
+        EXPECT_TRUE(leftover_temporaries(m).empty()) << c.what;
+    }
+}
+
 // Given locks whose holder cannot be told gone (empty as an older door leaves
 // it, a live process, another machine), we expect the door to keep waiting
 // and leave the lock as it is, until the other node deletes it.
