@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/clock.h"
@@ -23,7 +24,7 @@ constexpr std::size_t kOutputHigh = 8192;  // flush when this much is queued
 
 // State of the open wire that nobody outside needs to see.
 struct WireInside {
-    int64_t last_read_check = -1;
+    int64_t last_read_check_us = -1'000'000;
     TelnetFilter telnet;
     Utf8Decoder utf8;
     bool tty_saved = false;  // in_fd was a tty whose settings we changed
@@ -35,6 +36,13 @@ struct WireInside {
     bool had_dcd = false;  // DCD was seen up: its fall is a hang-up
 };
 WireInside inside;
+
+// Real time, not the test clock: it only paces looks at a descriptor.
+int64_t real_now_us() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
 
 bool fd_wire() {
     return wire.kind == WireKind::stream || wire.kind == WireKind::socket ||
@@ -99,7 +107,7 @@ void accept_input(const char* bytes, std::size_t n) {
 // Reads what the descriptor has now, without blocking.
 void pull_input() {
     if (!fd_wire() || !wire.carrier) return;
-    inside.last_read_check = clock_monotonic_ms();
+    inside.last_read_check_us = real_now_us();
     pollfd p{wire.in_fd, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) return;
     if (p.revents & POLLIN) {
@@ -114,7 +122,10 @@ void pull_input() {
     }
 }
 
-bool read_check_due() { return fd_wire() && clock_monotonic_ms() != inside.last_read_check; }
+// The key wait asks thousands of times a second; a look at the descriptor
+// every 100 microseconds is plenty and keeps the echo of a key quick.
+constexpr int64_t kReadCheckGapUs = 100;
+bool read_check_due() { return fd_wire() && real_now_us() - inside.last_read_check_us >= kReadCheckGapUs; }
 
 ssize_t write_some(const char* data, std::size_t n) {
     if (wire.kind == WireKind::socket) return ::send(wire.out_fd, data, n, MSG_NOSIGNAL);
@@ -273,8 +284,6 @@ void wire_send(std::string_view bytes) {
 }
 
 bool wire_byte_waiting() {
-    // Look at the descriptor at most once a millisecond: the key wait asks
-    // thousands of times a second.
     if (wire.in.empty() && read_check_due()) pull_input();
     return !wire.in.empty();
 }
