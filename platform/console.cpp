@@ -131,6 +131,7 @@ void console_present() {
     }
     out += "\x1b[" + std::to_string(s.y) + ";" + std::to_string(s.x) + "H";
     out += cursor ? "\x1b[?25h" : "\x1b[?25l";
+    for (; text_screen.bells > 0; --text_screen.bells) out += '\a';
     write_all(con.fd, out.data(), out.size());
     con.drawn_valid = true;
     con.drawn_x = s.x;

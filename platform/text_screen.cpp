@@ -29,7 +29,9 @@ void put_char(uint8_t ch) {
     TextScreen& s = text_screen;
     switch (ch) {
         case 7:
-            return;  // the bell: no sound on the sysop's terminal
+            ++s.bells;  // sounded by the console on its next present
+            s.changed = true;
+            return;
         case 8:
             if (s.x > s.left) --s.x;
             return;

@@ -27,6 +27,7 @@ struct TextScreen {
     uint16_t cursor_shape = 0x0607;  // CH start line, CL end line; bit 13 of CH hides it
     uint8_t video_mode = 3;
     bool changed = true;  // something differs from what the console last drew
+    int bells = 0;        // BEL characters written, not yet sounded by the console
 };
 
 extern TextScreen text_screen;
