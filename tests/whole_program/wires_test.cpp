@@ -146,6 +146,11 @@ public:
     explicit Caller(int fd, bool answer_rip = true) : fd_(fd), answer_rip_(answer_rip) {
         fcntl(fd_, F_SETFL, O_NONBLOCK);
     }
+    ~Caller() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Caller(const Caller&) = delete;
+    Caller& operator=(const Caller&) = delete;
     // Reads until `text` shows on the caller's screen; false after the bound.
     bool wait_for(const std::string& text, int bound_ms = 20000) {
         for (int waited = 0; waited < bound_ms; waited += 20) {
@@ -273,6 +278,18 @@ TEST_P(PtyWire, PlaysAndHangsUp) {
 
 INSTANTIATE_TEST_SUITE_P(Wires, PtyWire, ::testing::Values(HangUp::never, HangUp::at_menu, HangUp::in_hand));
 
+// Given /H:7 naming no open socket, we expect the door to take the call on
+// standard input/output instead.
+TEST(PtyWireFallback, HandleThatIsNoSocket) {
+    TestMachine m;
+    remote_setup(m);
+    Pty pty;
+    const pid_t door = start_door(m.dir(), {"Toolshac.cfg", "/H:7"}, pty.slave);
+    Caller caller(pty.master);
+    pty.master = -1;
+    play(caller, door, m, HangUp::never);
+}
+
 // ---- caller on a socket handed over as /H:3, sysop on a pty ---------------------
 
 class SocketWire : public ::testing::TestWithParam<HangUp> {};
@@ -312,6 +329,60 @@ TEST_P(SocketWire, PlaysAndHangsUp) {
 
 INSTANTIATE_TEST_SUITE_P(Wires, SocketWire,
                          ::testing::Values(HangUp::never, HangUp::at_menu, HangUp::in_hand, HangUp::in_chat));
+
+// ---- caller on a serial device (a pty stands in for it), COMDEVICE 1 -----------
+
+class SerialDeviceWire : public ::testing::TestWithParam<HangUp> {};
+
+// Given COM1 named by COMDEVICE, we expect the door to open the device
+// itself, raw 8N1 at the drop file's 38400 with hardware flow control and
+// HUPCL off while it runs, and HUPCL still off after it (DTR stays up for
+// the BBS); a hang-up ends it with code 0 and nothing recorded.
+TEST_P(SerialDeviceWire, PlaysAndHangsUp) {
+    TestMachine m;
+    Pty line;
+    remote_setup(m, {"COMDEVICE 1 " + line.slave});
+    const pid_t door = start_door(m.dir(), {"Toolshac.cfg"}, "");
+    Caller caller(line.master, GetParam() != HangUp::never);
+    const int master = line.master;
+    line.master = -1;
+    ASSERT_TRUE(caller.wait_for("Press Any Key")) << caller.received();
+    termios t{};
+    ASSERT_EQ(0, tcgetattr(master, &t));
+    EXPECT_EQ(static_cast<speed_t>(B38400), cfgetospeed(&t));
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    EXPECT_FALSE(t.c_cflag & (HUPCL | PARENB | CSTOPB));
+    EXPECT_FALSE(t.c_lflag & (ECHO | ICANON));
+    const int watcher = ::open(line.slave.c_str(), O_RDWR | O_NOCTTY);
+    play(caller, door, m, GetParam());
+    if (GetParam() == HangUp::never) {
+        ASSERT_EQ(0, tcgetattr(watcher, &t));
+        EXPECT_FALSE(t.c_cflag & HUPCL) << "DTR left up at close";
+        EXPECT_TRUE(t.c_lflag & ICANON) << "the device's own settings back";
+    }
+    ::close(watcher);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, SerialDeviceWire, ::testing::Values(HangUp::never, HangUp::at_menu));
+
+// ---- caller on a socket named by DOOR32.SYS ------------------------------------
+
+// Given DOOR32.SYS naming a telnet connection on handle 3 and no switch,
+// we expect the door on that socket, to the menu and back.
+TEST(Door32Wire, SocketFromTheDropFile) {
+    TestMachine m;
+    remote_setup(m);
+    std::string cfg = m.read_file("Toolshac.cfg");
+    cfg.replace(cfg.find("BBSTYPE DOORSYS"), 15, "BBSTYPE DOOR32");
+    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("DOOR32.SYS", "2\r\n3\r\n38400\r\nKestrel 1.0\r\n7\r\nJohn Smith\r\nJohnny\r\n20\r\n45\r\n1\r\n1\r\n");
+    int sv[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+    const pid_t door = start_door(m.dir(), {"Toolshac.cfg"}, "", sv[1]);
+    ::close(sv[1]);
+    Caller caller(sv[0]);
+    play(caller, door, m, HangUp::never);
+}
 
 // ---- caller over TCP through socat to /S -------------------------------------------
 
