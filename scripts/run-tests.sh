@@ -7,8 +7,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" --sanitize
 jobs=$(nproc)
-echo "== tests (plain build)"
-(cd "$root/build" && ctest --output-on-failure -j"$jobs")
+echo "== unit and whole-program tests (plain build)"
+(cd "$root/build" && ctest --output-on-failure -j"$jobs" -LE e2e)
+# The end-to-end scripts drive real terminals, processes and sockets with
+# time limits: one at a time, so they never starve each other.
+echo "== end-to-end tests (plain build)"
+(cd "$root/build" && ctest --output-on-failure -j1 -L e2e)
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
