@@ -115,7 +115,8 @@ def idle_cpu(door_dir, count, at_board, seconds=10.0):
 def maintenance(count):
     d = tempfile.mkdtemp(prefix="toolshac-bench-maint-")
     nodes.make_door_dir(d)
-    subprocess.run([make_roster, d, str(count), "Lastmonth"], check=True)
+    if count:
+        subprocess.run([make_roster, d, str(count), "Lastmonth"], check=True)
     t0 = time.monotonic()
     v = visit(d, 1)
     pump_until(v, b"Press Any Key", limit=300)
@@ -146,9 +147,11 @@ def main():
     print()
     print("| roster | start to menu with the monthly maintenance | peak memory | roster after |")
     print("|---|---|---|---|")
+    base, base_peak, _ = maintenance(0)
+    print(f"| none (first start, no maintenance) | {base:.2f} s | {base_peak} KiB | - |")
     for count in (1000, 10000, 100000):
         elapsed, peak, size = maintenance(count)
-        print(f"| {count} players | {elapsed:.2f} s | {peak} KiB | {size} bytes |")
+        print(f"| {count} players | {elapsed:.2f} s (+{elapsed - base:.2f} s) | {peak} KiB | {size} bytes |")
 
 
 main()
