@@ -26,6 +26,9 @@ trap cleanup EXIT
 prepare_december() {
     rm -rf "$door"/*
     cp -r "$src/sample/." "$door/"
+    # Its own name, so that no other test's search for doors running
+    # "Toolshac.cfg" finds these.
+    mv "$door/Toolshac.cfg" "$door/node.cfg"
     { player_record "AL ONE" 5000; player_record "BO TWO" 12300; player_record "CY THREE" 700; } > "$door/Toolshac.Dat"
     champion_file > "$door/Toolshac.Cmp"
     month_marker "December" 31 7 > "$door/Toolshac.log"
@@ -41,7 +44,7 @@ launch_all() {
     nodes_start records "$door"
     # A sanitizer build must not refuse faketime's preloaded library.
     for ((n = 1; n <= nodes; n++)); do
-        node_launch "$n" "ASAN_OPTIONS=verify_asan_link_order=0 faketime '2027-01-01 10:00:00' '$toolshac' Toolshac.cfg /N:$n"
+        node_launch "$n" "ASAN_OPTIONS=verify_asan_link_order=0 faketime '2027-01-01 10:00:00' '$toolshac' node.cfg /N:$n"
     done
     for ((n = 1; n <= nodes; n++)); do node_go "$n"; done
     for ((n = 1; n <= nodes; n++)); do node_to_title "$n" "${1:+$1 $n}"; done
