@@ -10,13 +10,13 @@
 // flock() because nobody rewrites a lock that names a live process.
 #include "platform/node_lock.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,7 +32,9 @@ std::string first_line_of(const std::string& path) {
     return line;
 }
 
-std::string boot_id() { return first_line_of("/proc/sys/kernel/random/boot_id"); }
+std::string boot_id() {
+    return first_line_of("/proc/sys/kernel/random/boot_id");
+}
 
 std::string host_name() {
     char name[256] = {};
@@ -86,8 +88,8 @@ bool holder_gone(const std::string& content) {
 bool write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
@@ -112,7 +114,8 @@ std::string read_all(int fd) {
 
 // The open file is still the one at `path` (not deleted or replaced).
 bool still_at_path(int fd, const std::string& path) {
-    struct stat open_file {}, at_path {};
+    struct stat open_file {
+    }, at_path{};
     return ::fstat(fd, &open_file) == 0 && open_file.st_nlink > 0 &&
            ::stat(path.c_str(), &at_path) == 0 && open_file.st_ino == at_path.st_ino &&
            open_file.st_dev == at_path.st_dev;
@@ -140,7 +143,9 @@ bool write_temporary(const std::string& temp, const std::string& bytes) {
     return true;
 }
 
-std::string temporary_for(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
+std::string temporary_for(const std::string& path) {
+    return path + ".tmp" + std::to_string(::getpid());
+}
 
 // A file system without hard links: plain exclusive creation, as before.
 bool create_without_link(const std::string& path) {

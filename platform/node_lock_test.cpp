@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class NodeLockTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("toolshac-lock-" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -106,7 +106,10 @@ TEST_F(NodeLockTest, TakeOverOnlyWhenTheHolderIsGone) {
         {"dead holder on another machine", on_host(identity_with("pid", dead), "elsewhere"), false},
         {"no host recorded", "pid=" + dead + "\n", false},
         {"empty lock", "", false},
-        {"not one of ours", "\x7f" "ELF binary bytes", false},
+        {"not one of ours",
+         "\x7f"
+         "ELF binary bytes",
+         false},
     };
     for (const StaleCase& c : cases) {
         write_lock(c.content);

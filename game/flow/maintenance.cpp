@@ -51,9 +51,13 @@ void watch_carrier() {
 // the champion file, just before it empties the roster.  A node that takes
 // over the lock of a holder that died after that point must not name the
 // winner again: from the emptied roster it would be "Nobody".
-std::string winner_recorded_note() { return "winner-recorded:" + game.month_name; }
+std::string winner_recorded_note() {
+    return "winner-recorded:" + game.month_name;
+}
 
-void take_lock_over() { door_session.holds_lock = true; }
+void take_lock_over() {
+    door_session.holds_lock = true;
+}
 
 void release_lock() {
     door_session.holds_lock = false;
@@ -110,7 +114,8 @@ void check_month_marker() {
         }
         const MonthMarker marker = read_month_marker();
         if (marker.month_name == game.month_name) {
-            if (marker.day != game.today) write_month_marker({game.month_name, game.today, marker.reserved});
+            if (marker.day != game.today)
+                write_month_marker({game.month_name, game.today, marker.reserved});
             release_lock_if_held();
             return;
         }

@@ -15,4 +15,6 @@ void write_champion_record(const ChampionRecord& record) {
     rewrite_data_file(kChampionFileName, encode_champion_record(record));
 }
 
-void create_champion_file() { write_champion_record(initial_champion_record()); }
+void create_champion_file() {
+    write_champion_record(initial_champion_record());
+}

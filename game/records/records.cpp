@@ -10,7 +10,9 @@ namespace {
 
 // ---- writing into a record buffer of fixed size -------------------------
 
-void put_u8(std::string& out, std::size_t at, uint8_t value) { out[at] = static_cast<char>(value); }
+void put_u8(std::string& out, std::size_t at, uint8_t value) {
+    out[at] = static_cast<char>(value);
+}
 
 void put_i16(std::string& out, std::size_t at, int16_t value) {
     const auto v = static_cast<uint16_t>(value);
@@ -23,7 +25,9 @@ void put_i32(std::string& out, std::size_t at, int32_t value) {
     for (std::size_t i = 0; i < 4; ++i) put_u8(out, at + i, static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void put_bool(std::string& out, std::size_t at, bool value) { put_u8(out, at, value ? 1 : 0); }
+void put_bool(std::string& out, std::size_t at, bool value) {
+    put_u8(out, at, value ? 1 : 0);
+}
 
 // text[capacity]: the length byte, then the text; the rest stays zero.
 void put_text(std::string& out, std::size_t at, std::size_t capacity, std::string_view text) {
@@ -50,7 +54,9 @@ int32_t get_i32(std::string_view in, std::size_t at) {
 }
 
 // Any non-zero byte reads as true.
-bool get_bool(std::string_view in, std::size_t at) { return get_u8(in, at) != 0; }
+bool get_bool(std::string_view in, std::size_t at) {
+    return get_u8(in, at) != 0;
+}
 
 std::string get_text(std::string_view in, std::size_t at, std::size_t capacity) {
     const std::size_t length = std::min<std::size_t>(get_u8(in, at), capacity);
@@ -104,12 +110,18 @@ static_assert(kDayChampions + kDaysInRecord * kDayChampionSize == kLastMonthName
 static_assert(kRecordScore + 4 == kChampionRecordSize);
 static_assert(kMarkerReserved + 2 == kMonthMarkerSize);
 
-std::size_t day_index(int day) { return static_cast<std::size_t>(std::clamp(day, 1, kDaysInRecord) - 1); }
+std::size_t day_index(int day) {
+    return static_cast<std::size_t>(std::clamp(day, 1, kDaysInRecord) - 1);
+}
 
 }  // namespace
 
-DayEntry& day_entry(PlayerRecord& record, int day) { return record.days[day_index(day)]; }
-const DayEntry& day_entry(const PlayerRecord& record, int day) { return record.days[day_index(day)]; }
+DayEntry& day_entry(PlayerRecord& record, int day) {
+    return record.days[day_index(day)];
+}
+const DayEntry& day_entry(const PlayerRecord& record, int day) {
+    return record.days[day_index(day)];
+}
 DayChampion& day_champion(ChampionRecord& record, int day) {
     return record.day_champions[day_index(day)];
 }
@@ -123,7 +135,9 @@ PlayerRecord new_player_record(const std::string& name) {
     return record;
 }
 
-ChampionRecord initial_champion_record() { return ChampionRecord{}; }
+ChampionRecord initial_champion_record() {
+    return ChampionRecord{};
+}
 
 std::string encode_player_record(const PlayerRecord& record) {
     std::string out(kPlayerRecordSize, '\0');

@@ -59,11 +59,11 @@ struct DayChampion {
 // The champion file's only record (9774 bytes).  day_champions[d - 1] is day d.
 struct ChampionRecord {
     std::array<DayChampion, kDaysInRecord> day_champions{};
-    std::string last_month_name = "Nobody";     // text[255]
-    std::string last_month_score_text = "0";    // text[255]
+    std::string last_month_name = "Nobody";   // text[255]
+    std::string last_month_score_text = "0";  // text[255]
     int32_t last_month_score = 0;
-    std::string record_name = "Nobody";         // text[255]
-    std::string record_score_text = "0";        // text[255]
+    std::string record_name = "Nobody";   // text[255]
+    std::string record_score_text = "0";  // text[255]
     int32_t record_score = 0;
 };
 

@@ -26,7 +26,8 @@ struct Image {
         u8(at + 1, static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF));
     }
     void i32(std::size_t at, int32_t v) {
-        for (int i = 0; i < 4; ++i) u8(at + i, static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            u8(at + i, static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
     }
     void text(std::size_t at, const std::string& t) {
         u8(at, static_cast<uint8_t>(t.size()));
@@ -49,10 +50,10 @@ std::string golden_player(const std::string& name, int32_t month_score) {
     im.i16(279, 0x0102);      // day 31 free_hands
     im.text(281, name);
     im.i32(302, month_score);
-    im.i32(306, 7);    // hands_won
-    im.i32(310, 2);    // free_hands_won
-    im.i16(314, 1);    // make_up_used
-    im.i16(316, 31);   // last_day
+    im.i32(306, 7);   // hands_won
+    im.i32(310, 2);   // free_hands_won
+    im.i16(314, 1);   // make_up_used
+    im.i16(316, 31);  // last_day
     return im.bytes;
 }
 
@@ -229,8 +230,8 @@ struct BadChampion {
 // Given a short or missing champion file, we expect the run-time error with
 // its number (100 short read, 2 not found) and the file left as it was.
 TEST(ChampionFile, ShortOrMissingFileIsARuntimeError) {
-    const BadChampion cases[] = {{"100 bytes", 100, 100}, {"9773 bytes", 9773, 100},
-                                 {"missing", 0, 2}};
+    const BadChampion cases[] = {
+        {"100 bytes", 100, 100}, {"9773 bytes", 9773, 100}, {"missing", 0, 2}};
     for (const BadChampion& c : cases) {
         TestMachine m;
         screen_reset();

@@ -2,7 +2,9 @@
 // the current player's record.
 #include "game/records/roster.h"
 
-DosFile open_roster() { return open_read_write(kRosterFileName); }
+DosFile open_roster() {
+    return open_read_write(kRosterFileName);
+}
 
 int16_t roster_count(DosFile& roster) {
     const int64_t records = file_size(roster) / static_cast<int64_t>(kPlayerRecordSize);
@@ -63,4 +65,6 @@ int16_t write_player_back(DosFile& roster, const PlayerRecord& player, int16_t p
     return found.position;
 }
 
-void create_empty_roster() { rewrite_data_file(kRosterFileName, ""); }
+void create_empty_roster() {
+    rewrite_data_file(kRosterFileName, "");
+}

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -23,13 +22,15 @@ std::string image(const std::string& name, int32_t month_score) {
     for (int d = 1; d <= 31; ++d) b[2 + 9 * (d - 1) + 5] = 1;
     b[281] = static_cast<char>(name.size());
     b.replace(282, name.size(), name);
-    for (int i = 0; i < 4; ++i) b[302 + i] = static_cast<char>(static_cast<uint32_t>(month_score) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[302 + i] = static_cast<char>(static_cast<uint32_t>(month_score) >> (8 * i));
     return b;
 }
 
 std::string roster_of(const std::vector<std::string>& names) {
     std::string all;
-    for (std::size_t i = 0; i < names.size(); ++i) all += image(names[i], 100 * static_cast<int32_t>(i + 1));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        all += image(names[i], 100 * static_cast<int32_t>(i + 1));
     return all;
 }
 
@@ -130,7 +131,7 @@ struct WriteBackCase {
     std::vector<std::string> before;  // the roster when the player quits
     int16_t position;                 // player_position from check-in
     bool new_player;
-    int16_t written;                  // where the record must go
+    int16_t written;  // where the record must go
     std::vector<std::string> after;
 };
 
@@ -193,8 +194,8 @@ TEST(Roster, EightNewPlayersAtOnceEachGetARecord) {
                 char c;
                 while (::read(go[0], &c, 1) < 0) {
                 }
-                write_player_back(roster, new_player_record("NODE " + std::to_string(n)), at_check_in.position,
-                                  true);
+                write_player_back(roster, new_player_record("NODE " + std::to_string(n)),
+                                  at_check_in.position, true);
                 file_close(roster);
                 ::_exit(0);
             }
@@ -205,8 +206,8 @@ TEST(Roster, EightNewPlayersAtOnceEachGetARecord) {
         for (pid_t pid : nodes) ::waitpid(pid, nullptr, 0);
         std::vector<std::string> names = names_in(m);
         std::sort(names.begin(), names.end());
-        EXPECT_EQ((std::vector<std::string>{"NODE 0", "NODE 1", "NODE 2", "NODE 3", "NODE 4", "NODE 5", "NODE 6",
-                                            "NODE 7", "OLD ONE"}),
+        EXPECT_EQ((std::vector<std::string>{"NODE 0", "NODE 1", "NODE 2", "NODE 3", "NODE 4",
+                                            "NODE 5", "NODE 6", "NODE 7", "OLD ONE"}),
                   names)
             << "round " << round;
         EXPECT_EQ(9u * 318u, m.read_file("Toolshac.Dat").size());

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -142,7 +142,8 @@ TEST(MonthCheck, FirstStartEverCreatesAllThreeFiles) {
     TestMachine m;
     new_year_machine(m);
     EXPECT_EQ(0, run_to_menu_and_back(m));
-    EXPECT_TRUE(same_bytes(encode_champion_record(initial_champion_record()), m.read_file("Toolshac.Cmp")));
+    EXPECT_TRUE(
+        same_bytes(encode_champion_record(initial_champion_record()), m.read_file("Toolshac.Cmp")));
     EXPECT_TRUE(m.has_file("Toolshac.Dat"));
     EXPECT_EQ("", m.read_file("Toolshac.Dat"));
     EXPECT_EQ(260u, m.read_file("Toolshac.log").size());
@@ -188,7 +189,8 @@ TEST(MonthCheck, MarkerDecidesTheMaintenance) {
             EXPECT_TRUE(same_bytes(marker, now)) << c.what;
             continue;
         }
-        static const char* const kMonths[] = {"January", "February", "March", "April", "May", "June"};
+        static const char* const kMonths[] = {"January", "February", "March",
+                                              "April",   "May",      "June"};
         std::string want(260, '\0');
         put_text(want, 0, kMonths[c.clock[1] - 1]);
         put_i16(want, 256, static_cast<int16_t>(c.clock[2]));
@@ -223,7 +225,11 @@ TEST(Maintenance, ClosesTheMonth) {
          "CY THREE",
          1234600,
          "1,234,600"},
-        {"tie below the top", {{"AL ONE", 700}, {"BO TWO", 100}, {"CY THREE", 100}}, "AL ONE", 700, "700"},
+        {"tie below the top",
+         {{"AL ONE", 700}, {"BO TWO", 100}, {"CY THREE", 100}},
+         "AL ONE",
+         700,
+         "700"},
     };
     for (const WinnerCase& c : cases) {
         TestMachine m;
@@ -263,7 +269,8 @@ TEST(Maintenance, RosterWithAPartialRecord) {
     TestMachine m;
     new_year_machine(m);
     m.write_file("Toolshac.log", marker_image("December", 31, 0));
-    m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}, {"BO TWO", 900}}) + std::string(100, '\x7f'));
+    m.write_file("Toolshac.Dat",
+                 roster_image({{"AL ONE", 400}, {"BO TWO", 900}}) + std::string(100, '\x7f'));
     m.write_file("Toolshac.Cmp", champion_image());
     EXPECT_EQ(0, run_to_menu_and_back(m));
     const ChampionRecord after = decode_champion_record(m.read_file("Toolshac.Cmp"));
@@ -328,11 +335,15 @@ TEST(BadDataFiles, EndWithTheRuntimeError) {
         c.arrange(m);
         std::vector<std::pair<std::string, std::string>> before;
         for (const auto& e : fs::directory_iterator(m.dir()))
-            if (e.is_regular_file()) before.push_back({e.path().filename().string(), m.read_file(e.path().filename())});
+            if (e.is_regular_file())
+                before.push_back({e.path().filename().string(), m.read_file(e.path().filename())});
         EXPECT_EQ(c.code, run_to_menu_and_back(m)) << c.what;
-        EXPECT_NE(std::string::npos, m.screen_utf8().find("Runtime error " + std::to_string(c.code)))
-            << c.what << "\n" << m.screen_utf8();
-        for (const auto& [name, bytes] : before) EXPECT_TRUE(same_bytes(bytes, m.read_file(name))) << c.what << ": " << name;
+        EXPECT_NE(std::string::npos,
+                  m.screen_utf8().find("Runtime error " + std::to_string(c.code)))
+            << c.what << "\n"
+            << m.screen_utf8();
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(same_bytes(bytes, m.read_file(name))) << c.what << ": " << name;
         EXPECT_TRUE(leftover_temporaries(m).empty()) << c.what;
     }
 }
@@ -436,7 +447,7 @@ TEST(BadDataFiles, ReadOnlyDoorDirectoryOrFile) {
 // the box is drawn), then runs `work` and deletes the lock.  A bound on real
 // time keeps a broken door from hanging the test.
 class OtherNode {
-public:
+  public:
     OtherNode(const TestMachine& m, int polls, std::function<void()> work)
         : lock_((fs::path(m.dir()) / "Toolshac").string()) {
         inotify_ = ::inotify_init1(IN_CLOEXEC);
@@ -468,7 +479,7 @@ public:
     }
     int polls_seen = 0;
 
-private:
+  private:
     std::string lock_;
     int inotify_ = -1;
     std::thread thread_;
@@ -499,7 +510,8 @@ TEST(NodeLock, WaitsForTheOtherNodeAndSkipsItsMaintenance) {
                                {23, 13, "     performed on another node.", 14},
                                {23, 15, "            PLEASE WAIT", 15}};
         for (const BoxRow& r : rows) {
-            box.push_back(cp437::to_utf8(m.text(r.x, r.y, static_cast<int>(cp437::from_utf8(r.text).size())), false));
+            box.push_back(cp437::to_utf8(
+                m.text(r.x, r.y, static_cast<int>(cp437::from_utf8(r.text).size())), false));
             colours.push_back(m.cell(r.x + 5, r.y).fore);
         }
         box.push_back(cp437::to_utf8(m.text(20, 9, 3), false));
@@ -560,10 +572,10 @@ TEST(NodeLock, DeadHoldersLockIsTakenOver) {
 // point, and what the node that takes its lock over must make of them.
 struct CutShortCase {
     const char* what;
-    std::string note;           // in the dead holder's lock
-    bool champion_closed;       // the champion file names AL ONE already
+    std::string note;      // in the dead holder's lock
+    bool champion_closed;  // the champion file names AL ONE already
     bool roster_emptied;
-    std::string winner;         // last month's winner afterwards
+    std::string winner;  // last month's winner afterwards
 };
 
 // Given a dead holder's lock at each point of its maintenance, we expect the
@@ -591,7 +603,8 @@ TEST(NodeLock, MaintenanceCutShortIsFinishedWithoutLosingTheWinner) {
             for (DayChampion& d : champions.day_champions) d = {"Nobody Yet", 0, "0"};
         }
         m.write_file("Toolshac.Cmp", encode_champion_record(champions));
-        m.write_file("Toolshac.Dat", c.roster_emptied ? "" : roster_image({{"BO TWO", 300}, {"AL ONE", 400}}));
+        m.write_file("Toolshac.Dat",
+                     c.roster_emptied ? "" : roster_image({{"BO TWO", 300}, {"AL ONE", 400}}));
         std::string lock = identity_with_pid(dead_pid());
         if (!c.note.empty()) lock.insert(lock.size() - 1, " note=" + c.note);
         m.write_file("Toolshac", lock);
@@ -666,7 +679,8 @@ struct RemoteDoor {
             ::unlockpt(caller);
             slave = ::ptsname(caller);
         }
-        const std::string binary = (fs::read_symlink("/proc/self/exe").parent_path() / "Toolshac").string();
+        const std::string binary =
+            (fs::read_symlink("/proc/self/exe").parent_path() / "Toolshac").string();
         pid = ::fork();
         if (pid == 0) {
             ::setsid();
@@ -747,8 +761,9 @@ TEST_P(LockBoxRemote, EndsWhileWaiting) {
     cfg.replace(at, 13, "BBSTYPE DOORSYS");
     m.write_file("Toolshac.cfg", cfg);
     std::string door_sys;
-    for (const char* l : {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "John Smith", "Springfield",
-                          "555", "555", "PW", "30", "12", "01/15/26", "2700", "45", "GR"})
+    for (const char* l : {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
+                          "Y",     "Y",     "John Smith", "Springfield", "555",   "555", "PW",
+                          "30",    "12",    "01/15/26",   "2700",        "45",    "GR"})
         door_sys += std::string(l) + "\r\n";
     m.write_file("DOOR.SYS", door_sys);
     m.write_file("Toolshac.Cmp", champion_image());
@@ -776,6 +791,7 @@ TEST_P(LockBoxRemote, EndsWhileWaiting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maintenance, LockBoxRemote,
-                         ::testing::Values(LockBoxEnd::caller_hangs_up_socket, LockBoxEnd::sigterm_pty));
+                         ::testing::Values(LockBoxEnd::caller_hangs_up_socket,
+                                           LockBoxEnd::sigterm_pty));
 
 }  // namespace
