@@ -21,6 +21,7 @@ Wire wire;
 namespace {
 
 constexpr std::size_t kOutputHigh = 8192;  // flush when this much is queued
+constexpr std::size_t kInputHigh = 65536;  // read no more while this much waits
 
 // State of the open wire that nobody outside needs to see.
 struct WireInside {
@@ -110,7 +111,10 @@ void pull_input() {
     inside.last_read_check_us = real_now_us();
     pollfd p{wire.in_fd, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) return;
-    if (p.revents & POLLIN) {
+    // A caller typing far ahead of a door that does not read is held back
+    // by the line itself, not by an input buffer without end.
+    const bool room = wire.in.size() < kInputHigh;
+    if ((p.revents & POLLIN) && room) {
         char buf[1024];
         const ssize_t n = ::read(wire.in_fd, buf, sizeof buf);
         if (n > 0)

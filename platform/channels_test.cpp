@@ -113,6 +113,27 @@ TEST_F(WireTest, WritingToAGoneCallerDropsTheCarrier) {
     ::close(sv[0]);
 }
 
+// Given a caller typing far ahead of a door that does not read, and then
+// hanging up, we expect the input held at its limit and the hang-up seen.
+TEST_F(WireTest, TypedAheadInputIsBoundedAndTheHangUpStillSeen) {
+    int sv[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+    ASSERT_TRUE(wire_open_socket(sv[0]));
+    const std::string flood(100000, 'k');
+    std::size_t written = 0;
+    fcntl(sv[1], F_SETFL, O_NONBLOCK);
+    for (int i = 0; i < 3000 && written < flood.size(); ++i) {
+        const ssize_t n = ::write(sv[1], flood.data() + written, flood.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        wire_carrier();
+        usleep(200);
+    }
+    ::close(sv[1]);
+    EXPECT_TRUE(carrier_drops());
+    EXPECT_LE(wire.in.size(), 65536u + 1024u);
+    ::close(sv[0]);
+}
+
 // Given a handle that is a pipe, or not open at all, we expect no socket
 // wire and the wire as it was.
 TEST_F(WireTest, NotASocketIsRefused) {

@@ -91,7 +91,7 @@ struct Pty {
     int master = -1;
     std::string slave;
     Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         grantpt(master);
         unlockpt(master);
         slave = ptsname(master);
@@ -117,7 +117,9 @@ pid_t start_door(const std::string& dir, const std::vector<std::string>& args, c
     const int err = ::open((dir + "/door.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
     if (socket_fd >= 0) dup2(socket_fd, 3);
-    for (int i = 4; i < 256; ++i) ::close(i);
+    // Nothing else of the test's: a caller's pty master kept open here would
+    // keep the line up after the caller hung up.
+    for (int i = socket_fd >= 0 ? 4 : 3; i < 256; ++i) ::close(i);
     if (chdir(dir.c_str()) != 0) _exit(120);
     std::vector<std::string> all = {door_binary()};
     all.insert(all.end(), args.begin(), args.end());
