@@ -1,8 +1,6 @@
 // Byte channels to the caller on Linux.
 #include "platform/channels.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -11,6 +9,9 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "platform/clock.h"
 #include "platform/program_end.h"
@@ -70,8 +71,8 @@ void start(WireKind kind) {
 // Raw mode: bytes through unchanged, no echo, no signals, no output
 // processing; reads return at once.
 void make_raw(termios& t) {
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
-                                        IXOFF | INPCK);
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF | INPCK);
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
@@ -89,7 +90,8 @@ void accept_input(const char* bytes, std::size_t n) {
         if (wire.telnet_input) {
             std::string reply;
             const int d = telnet_input(inside.telnet, b, reply);
-            if (!reply.empty()) (wire.kind == WireKind::memory ? wire.memory_sent : wire.out) += reply;
+            if (!reply.empty())
+                (wire.kind == WireKind::memory ? wire.memory_sent : wire.out) += reply;
             if (inside.telnet.seen_command) wire.telnet_output = true;  // the caller speaks telnet
             if (d < 0) continue;
             data += static_cast<char>(d);
@@ -129,7 +131,9 @@ void pull_input() {
 // The key wait asks thousands of times a second; a look at the descriptor
 // every 100 microseconds is plenty and keeps the echo of a key quick.
 constexpr int64_t kReadCheckGapUs = 100;
-bool read_check_due() { return fd_wire() && real_now_us() - inside.last_read_check_us >= kReadCheckGapUs; }
+bool read_check_due() {
+    return fd_wire() && real_now_us() - inside.last_read_check_us >= kReadCheckGapUs;
+}
 
 ssize_t write_some(const char* data, std::size_t n) {
     if (wire.kind == WireKind::socket) return ::send(wire.out_fd, data, n, MSG_NOSIGNAL);
@@ -152,9 +156,10 @@ speed_t speed_constant(uint32_t bps) {
         uint32_t bps;
         speed_t constant;
     };
-    static constexpr Rate kRates[] = {{300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
-                                      {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
-                                      {57600, B57600}, {115200, B115200}, {230400, B230400}};
+    static constexpr Rate kRates[] = {{300, B300},       {600, B600},      {1200, B1200},
+                                      {2400, B2400},     {4800, B4800},    {9600, B9600},
+                                      {19200, B19200},   {38400, B38400},  {57600, B57600},
+                                      {115200, B115200}, {230400, B230400}};
     const Rate* best = &kRates[0];
     for (const Rate& r : kRates) {
         const auto gap = [bps](uint32_t v) { return v > bps ? v - bps : bps - v; };
@@ -165,7 +170,9 @@ speed_t speed_constant(uint32_t bps) {
 
 }  // namespace
 
-void wire_open_memory() { start(WireKind::memory); }
+void wire_open_memory() {
+    start(WireKind::memory);
+}
 
 void wire_open_stream(int in_fd, int out_fd, bool owns_fds) {
     start(WireKind::stream);
@@ -236,7 +243,9 @@ void wire_close() {
     wire.carrier = false;
 }
 
-void wire_set_utf8(bool on) { wire.utf8 = on; }
+void wire_set_utf8(bool on) {
+    wire.utf8 = on;
+}
 
 void wire_set_speed(uint32_t bps) {
     wire.speed = bps;
@@ -342,11 +351,17 @@ void wire_purge_output() {
     if (fd_wire() && ::isatty(wire.out_fd)) tcflush(wire.out_fd, TCOFLUSH);
 }
 
-int wire_input_fd() { return fd_wire() && wire.carrier ? wire.in_fd : -1; }
+int wire_input_fd() {
+    return fd_wire() && wire.carrier ? wire.in_fd : -1;
+}
 
-void wire_memory_feed(std::string_view caller_bytes) { accept_input(caller_bytes.data(), caller_bytes.size()); }
+void wire_memory_feed(std::string_view caller_bytes) {
+    accept_input(caller_bytes.data(), caller_bytes.size());
+}
 
-void wire_memory_hang_up() { wire.carrier = false; }
+void wire_memory_hang_up() {
+    wire.carrier = false;
+}
 
 std::string wire_memory_take_sent() {
     std::string out;

@@ -32,19 +32,19 @@ struct Wire {
     int in_fd = -1;
     int out_fd = -1;
     bool carrier = false;
-    bool owns_fds = false;          // close the descriptors at wire_close
-    std::string out;                // bytes waiting to be written (line form)
-    std::deque<uint8_t> in;         // bytes received, not yet taken (CP437)
+    bool owns_fds = false;   // close the descriptors at wire_close
+    std::string out;         // bytes waiting to be written (line form)
+    std::deque<uint8_t> in;  // bytes received, not yet taken (CP437)
     // Memory wire: everything the door sent, for the test to read, and the
     // CTS line a test may drop.
     std::string memory_sent;
     bool memory_cts = true;
-    uint64_t bytes_sent = 0;        // bytes put on the line, after conversion
+    uint64_t bytes_sent = 0;  // bytes put on the line, after conversion
 
-    bool utf8 = false;              // the caller speaks UTF-8
-    bool telnet_input = false;      // filter telnet commands out of the input
-    bool telnet_output = false;     // double FFh in the output
-    uint32_t speed = 0;             // last speed set (bits per second)
+    bool utf8 = false;           // the caller speaks UTF-8
+    bool telnet_input = false;   // filter telnet commands out of the input
+    bool telnet_output = false;  // double FFh in the output
+    uint32_t speed = 0;          // last speed set (bits per second)
     bool dtr = true;
 };
 

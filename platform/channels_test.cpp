@@ -3,15 +3,13 @@
 // UTF-8 caller.
 #include "platform/channels.h"
 
-#include <gtest/gtest.h>
-
-#include <csignal>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/program_end.h"
@@ -47,8 +45,10 @@ std::string read_peer(int fd, std::size_t n) {
     char buf[256];
     for (int i = 0; i < 3000 && got.size() < n; ++i) {
         const ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r > 0) got.append(buf, static_cast<std::size_t>(r));
-        else usleep(1000);
+        if (r > 0)
+            got.append(buf, static_cast<std::size_t>(r));
+        else
+            usleep(1000);
     }
     return got;
 }
@@ -69,7 +69,7 @@ struct Pty {
 };
 
 class WireTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { clear_termination_request(); }
     void TearDown() override {
         wire_close();
@@ -85,13 +85,16 @@ TEST_F(WireTest, SocketSpeaksTelnet) {
     fcntl(sv[1], F_SETFL, O_NONBLOCK);
     ASSERT_TRUE(wire_open_socket(sv[0]));
     EXPECT_EQ(WireKind::socket, wire.kind);
-    const std::string from_caller = bytes({'a', 255, 253, 1, 'b', 255, 255, 255, 250, 31, 0, 80, 255, 240, 'c'});
-    ASSERT_EQ(static_cast<ssize_t>(from_caller.size()), ::write(sv[1], from_caller.data(), from_caller.size()));
+    const std::string from_caller =
+        bytes({'a', 255, 253, 1, 'b', 255, 255, 255, 250, 31, 0, 80, 255, 240, 'c'});
+    ASSERT_EQ(static_cast<ssize_t>(from_caller.size()),
+              ::write(sv[1], from_caller.data(), from_caller.size()));
     EXPECT_EQ(bytes({'a', 'b', 255, 'c'}), receive(4));
     wire_send(0xFF);
     wire_send('!');
     wire_flush_output();
-    EXPECT_EQ(bytes({255, 251, 1, 255, 255, '!'}), read_peer(sv[1], 6)) << "WILL ECHO, then the data";
+    EXPECT_EQ(bytes({255, 251, 1, 255, 255, '!'}), read_peer(sv[1], 6))
+        << "WILL ECHO, then the data";
     EXPECT_EQ(0, termination_requested());
     ::close(sv[1]);
     EXPECT_TRUE(carrier_drops());

@@ -9,29 +9,37 @@ Environment environment = Environment::plain_dos;
 ReleaseCounts counts;
 bool desqview_entered = false;
 
+// What each environment's DOS answers: int 21h AH = 30h (major, minor) and
+// AX = 3306h (BX, the true version; 0 when the call is unknown).
 struct Versions {
-    uint8_t major, minor;          // int 21h AH = 30h
-    uint16_t true_version;         // int 21h AX = 3306h, BX (0 = no such call)
+    uint8_t major, minor;
+    uint16_t true_version;
+};
+constexpr Versions kVersions[] = {
+    {4, 0, 0},        // plain_dos
+    {6, 22, 0x1606},  // desqview
+    {6, 22, 0x1606},  // windows3
+    {20, 30, 0},      // os2
+    {5, 0, 0x3205},   // windows_nt
+    {6, 22, 0x1606},  // dos5
 };
 
 Versions versions() {
-    switch (environment) {
-        case Environment::plain_dos: return {4, 0, 0};
-        case Environment::desqview: return {6, 22, 0x1606};
-        case Environment::windows3: return {6, 22, 0x1606};
-        case Environment::os2: return {20, 30, 0};
-        case Environment::windows_nt: return {5, 0, 0x3205};
-        case Environment::dos5: return {6, 22, 0x1606};
-    }
-    return {4, 0, 0};
+    return kVersions[static_cast<int>(environment)];
 }
 
-void release() { idle_wait(kReleaseWaitMs); }
+void release() {
+    idle_wait(kReleaseWaitMs);
+}
 
 }  // namespace
 
-void multiplexer_answer_as(Environment env) { environment = env; }
-Environment multiplexer_environment() { return environment; }
+void multiplexer_answer_as(Environment env) {
+    environment = env;
+}
+Environment multiplexer_environment() {
+    return environment;
+}
 
 void int21(CpuRegs& r) {
     const Versions v = versions();
@@ -84,5 +92,9 @@ void int28() {
     release();
 }
 
-const ReleaseCounts& multiplexer_releases() { return counts; }
-void multiplexer_reset_counts() { counts = ReleaseCounts{}; }
+const ReleaseCounts& multiplexer_releases() {
+    return counts;
+}
+void multiplexer_reset_counts() {
+    counts = ReleaseCounts{};
+}

@@ -15,12 +15,12 @@
 #include "platform/cpu_regs.h"
 
 enum class Environment : uint8_t {
-    plain_dos,          // DOS 4: no multitasker
-    desqview,           // DESQview over DOS 6
-    windows3,           // Windows 3.1 enhanced mode over DOS 6
-    os2,                // OS/2 2.x DOS box (DOS version 20)
-    windows_nt,         // NT's DOS box (true version 5.50)
-    dos5,               // DOS 6.22
+    plain_dos,   // DOS 4: no multitasker
+    desqview,    // DESQview over DOS 6
+    windows3,    // Windows 3.1 enhanced mode over DOS 6
+    os2,         // OS/2 2.x DOS box (DOS version 20)
+    windows_nt,  // NT's DOS box (true version 5.50)
+    dos5,        // DOS 6.22
 };
 
 void multiplexer_answer_as(Environment env);
@@ -33,7 +33,7 @@ void int28();
 
 // How often each way of giving time back was used (for tests).
 struct ReleaseCounts {
-    int dos_idle = 0;       // int 28h
+    int dos_idle = 0;         // int 28h
     int windows_release = 0;  // int 2Fh AX = 1680h
     int desqview_pause = 0;   // int 15h AX = 1000h inside 101Ah .. 1025h
 };

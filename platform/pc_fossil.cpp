@@ -18,7 +18,9 @@ FossilLog log;
 
 // AH: line status.  Bit 0 data ready, bit 5 room in the output buffer,
 // bit 6 output buffer empty (the wire takes every byte at once).
-uint8_t line_status() { return static_cast<uint8_t>((wire_byte_waiting() ? 0x01 : 0) | 0x20 | 0x40); }
+uint8_t line_status() {
+    return static_cast<uint8_t>((wire_byte_waiting() ? 0x01 : 0) | 0x20 | 0x40);
+}
 
 // AL: modem status.  Bit 7 carrier detect; FOSSILs always set bit 3.
 uint8_t modem_status() {
@@ -111,10 +113,18 @@ void int14(CpuRegs& regs) {
         common_function(regs);
 }
 
-void pc_fossil_set_loaded(bool on) { loaded = on; }
-bool pc_fossil_loaded() { return loaded; }
-const FossilLog& pc_fossil_log() { return log; }
-void pc_fossil_reset() { log = FossilLog{}; }
+void pc_fossil_set_loaded(bool on) {
+    loaded = on;
+}
+bool pc_fossil_loaded() {
+    return loaded;
+}
+const FossilLog& pc_fossil_log() {
+    return log;
+}
+void pc_fossil_reset() {
+    log = FossilLog{};
+}
 
 uint32_t fossil_code_speed(uint8_t code) {
     static constexpr uint32_t kSpeeds[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};

@@ -22,11 +22,11 @@ bool pc_fossil_loaded();
 
 // For tests: what the driver was last asked to do.
 struct FossilLog {
-    int initialised = 0;        // 04h calls
-    int deinitialised = 0;      // 05h calls
-    int purged_output = 0;      // 09h calls
-    int purged_input = 0;       // 0Ah calls
-    int flushed = 0;            // 08h calls
+    int initialised = 0;    // 04h calls
+    int deinitialised = 0;  // 05h calls
+    int purged_output = 0;  // 09h calls
+    int purged_input = 0;   // 0Ah calls
+    int flushed = 0;        // 08h calls
     int line_parameter_calls = 0;
     uint8_t line_parameters = 0;  // AL of the last 00h
     uint16_t last_port = 0;       // DX of the last call

@@ -80,7 +80,9 @@ void deliver() {
     }
 }
 
-Pic& pic_for_port(uint16_t port) { return port >= 0xA0 ? slave : master; }
+Pic& pic_for_port(uint16_t port) {
+    return port >= 0xA0 ? slave : master;
+}
 
 }  // namespace
 
@@ -95,12 +97,16 @@ void pic_reset() {
     install_bios_defaults(std::make_integer_sequence<int, 16>{});
 }
 
-void cpu_disable_interrupts() { interrupt_flag = false; }
+void cpu_disable_interrupts() {
+    interrupt_flag = false;
+}
 void cpu_enable_interrupts() {
     interrupt_flag = true;
     deliver();
 }
-bool cpu_interrupts_enabled() { return interrupt_flag; }
+bool cpu_interrupts_enabled() {
+    return interrupt_flag;
+}
 
 InterruptHandler get_interrupt_vector(uint8_t number) {
     if (!vectors[0]) pic_reset();
@@ -127,7 +133,9 @@ void pic_set_line(uint8_t irq, bool level) {
     deliver();
 }
 
-bool pic_owns_port(uint16_t port) { return port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1; }
+bool pic_owns_port(uint16_t port) {
+    return port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1;
+}
 
 uint8_t pic_port_in(uint16_t port) {
     const Pic& p = pic_for_port(port);
@@ -150,4 +158,6 @@ void pic_port_out(uint16_t port, uint8_t value) {
     deliver();
 }
 
-uint8_t pic_in_service(bool on_slave) { return on_slave ? slave.isr : master.isr; }
+uint8_t pic_in_service(bool on_slave) {
+    return on_slave ? slave.isr : master.isr;
+}

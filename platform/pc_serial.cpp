@@ -7,7 +7,16 @@
 namespace {
 
 // Register offsets from the base.
-enum : uint16_t { kData = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6, kScratch = 7 };
+enum : uint16_t {
+    kData = 0,
+    kIer = 1,
+    kIir = 2,
+    kLcr = 3,
+    kMcr = 4,
+    kLsr = 5,
+    kMsr = 6,
+    kScratch = 7
+};
 
 // IER bits.
 constexpr uint8_t kIerReceive = 0x01, kIerTransmit = 0x02, kIerLine = 0x04, kIerModem = 0x08;
@@ -34,18 +43,20 @@ struct Uart {
 
 Uart uart;
 
-bool is_uart_port(uint16_t port) { return uart.fitted && port >= uart.base && port < uart.base + 8; }
+bool is_uart_port(uint16_t port) {
+    return uart.fitted && port >= uart.base && port < uart.base + 8;
+}
 
 // Reads the wire's modem lines into MSR bits 4-7 and notes the changes.
 void sample_modem_lines() {
     const WireModemLines w = wire_modem_lines();
-    const uint8_t now = static_cast<uint8_t>((w.cts ? 0x10 : 0) | (w.dsr ? 0x20 : 0) | (w.ri ? 0x40 : 0) |
-                                             (w.dcd ? 0x80 : 0));
+    const uint8_t now = static_cast<uint8_t>((w.cts ? 0x10 : 0) | (w.dsr ? 0x20 : 0) |
+                                             (w.ri ? 0x40 : 0) | (w.dcd ? 0x80 : 0));
     const uint8_t changed = static_cast<uint8_t>(now ^ uart.lines);
-    if (changed & 0x10) uart.deltas |= 0x01;                      // DCTS
-    if (changed & 0x20) uart.deltas |= 0x02;                      // DDSR
+    if (changed & 0x10) uart.deltas |= 0x01;                     // DCTS
+    if (changed & 0x20) uart.deltas |= 0x02;                     // DDSR
     if ((changed & 0x40) && !(now & 0x40)) uart.deltas |= 0x04;  // TERI: ring ended
-    if (changed & 0x80) uart.deltas |= 0x08;                      // DDCD
+    if (changed & 0x80) uart.deltas |= 0x08;                     // DDCD
     uart.lines = now;
 }
 
@@ -101,8 +112,8 @@ uint8_t uart_in(uint16_t offset) {
             return uart.mcr;
         case kLsr: {
             receive_from_wire();
-            const uint8_t v = static_cast<uint8_t>((uart.rbr_full ? kLsrDataReady : 0) | uart.lsr_errors |
-                                                   kLsrThre | kLsrTemt);
+            const uint8_t v = static_cast<uint8_t>((uart.rbr_full ? kLsrDataReady : 0) |
+                                                   uart.lsr_errors | kLsrThre | kLsrTemt);
             uart.lsr_errors = 0;
             return v;
         }
@@ -192,7 +203,9 @@ void pc_serial_install_uart(uint16_t base, uint8_t irq) {
     uart.deltas = 0;
 }
 
-bool pc_serial_has_uart() { return uart.fitted; }
+bool pc_serial_has_uart() {
+    return uart.fitted;
+}
 
 void pc_serial_run() {
     if (!uart.fitted) return;
@@ -201,5 +214,9 @@ void pc_serial_run() {
     update_irq_line();
 }
 
-uint16_t pc_serial_divisor() { return uart.divisor; }
-uint8_t pc_serial_modem_control() { return uart.mcr; }
+uint16_t pc_serial_divisor() {
+    return uart.divisor;
+}
+uint8_t pc_serial_modem_control() {
+    return uart.mcr;
+}

@@ -30,7 +30,7 @@ void test_handler() {
 }
 
 class PcSerialTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         wire_open_memory();
         pc_serial_reset();

@@ -8,7 +8,9 @@ namespace {
 bool we_offer(uint8_t option) {
     return option == kTelnetEcho || option == kTelnetSga || option == kTelnetBinary;
 }
-bool we_accept_from_peer(uint8_t option) { return option == kTelnetSga || option == kTelnetBinary; }
+bool we_accept_from_peer(uint8_t option) {
+    return option == kTelnetSga || option == kTelnetBinary;
+}
 
 void send_option(std::string& reply, uint8_t command, uint8_t option) {
     reply += static_cast<char>(kTelnetIac);
@@ -103,7 +105,8 @@ void utf8_input(Utf8Decoder& d, uint8_t b, std::string& out) {
         if ((b & 0xC0) == 0x80) {
             d.pending[d.have++] = b;
             if (d.have < d.need) return;
-            const cp437::Utf8Char c = cp437::decode_utf8(reinterpret_cast<const char*>(d.pending), d.have);
+            const cp437::Utf8Char c =
+                cp437::decode_utf8(reinterpret_cast<const char*>(d.pending), d.have);
             const int cp = c.length == d.have ? cp437::from_code_point(c.code) : -1;
             out += cp < 0 ? '?' : static_cast<char>(cp);
             d.need = d.have = 0;

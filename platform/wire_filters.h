@@ -13,10 +13,10 @@
 // refused); IAC IAC is a data FFh; CR LF and CR NUL are one CR.
 struct TelnetFilter {
     enum class State : uint8_t { data, after_cr, iac, option, sub, sub_iac } state = State::data;
-    uint8_t command = 0;      // WILL/WONT/DO/DONT waiting for its option
+    uint8_t command = 0;        // WILL/WONT/DO/DONT waiting for its option
     bool seen_command = false;  // the peer has sent a telnet command
-    bool us[256] = {};        // options on at this end
-    bool peer[256] = {};      // options on at the peer's end
+    bool us[256] = {};          // options on at this end
+    bool peer[256] = {};        // options on at the peer's end
 };
 
 inline constexpr uint8_t kTelnetIac = 255, kTelnetDont = 254, kTelnetDo = 253, kTelnetWont = 252,

@@ -39,8 +39,8 @@ TEST(TelnetFilter, Commands) {
         {"WILL SGA: do", bytes({255, 251, 3}), "", bytes({255, 253, 3})},
         {"WONT ECHO when off: silence", bytes({255, 252, 1}), "", ""},
         {"DONT ECHO when off: silence", bytes({255, 254, 1}), "", ""},
-        {"SB ... SE skipped, IAC IAC inside", bytes({'<', 255, 250, 24, 0, 'x', 255, 255, 'y', 255, 240, '>'}),
-         "<>", ""},
+        {"SB ... SE skipped, IAC IAC inside",
+         bytes({'<', 255, 250, 24, 0, 'x', 255, 255, 'y', 255, 240, '>'}), "<>", ""},
         {"NOP and AYT ignored", bytes({'a', 255, 241, 'b', 255, 246, 'c'}), "abc", ""},
         {"CR LF and CR NUL are one CR", bytes({'y', 13, 10, 'n', 13, 0, 'q', 13, 'z'}),
          bytes({'y', 13, 'n', 13, 'q', 13, 'z'}), ""},
@@ -113,7 +113,8 @@ TEST(Utf8Decoder, IntoCp437) {
 // controls, and FFh doubled on a telnet line.
 TEST(LineForm, Utf8AndTelnet) {
     std::string out;
-    for (char c : std::string("\x1b[1;31m\r\n\b\a\x03\x04\xDB")) line_form(static_cast<uint8_t>(c), true, false, out);
+    for (char c : std::string("\x1b[1;31m\r\n\b\a\x03\x04\xDB"))
+        line_form(static_cast<uint8_t>(c), true, false, out);
     EXPECT_EQ("\x1b[1;31m\r\n\b\a♥♦█", out);
     out.clear();
     for (int b : {0xFF, int('a'), 0x03}) line_form(static_cast<uint8_t>(b), false, true, out);

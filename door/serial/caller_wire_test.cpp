@@ -1,9 +1,8 @@
 // Choosing the wire behind the port and fitting the stand-in hardware.
 #include "door/serial/caller_wire.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,7 +19,7 @@
 namespace {
 
 class CallerWireTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         screen_reset();
         console_use_null();

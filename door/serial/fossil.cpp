@@ -23,21 +23,20 @@ CpuRegs call(uint8_t function, uint8_t al = 0, uint16_t bx = 0) {
 
 }  // namespace
 
+// Speed codes of function 00h (bits 7-5 of AL).
+struct SpeedCode {
+    uint32_t bps;
+    uint8_t code;
+};
+constexpr SpeedCode kSpeedCodes[] = {
+    {300, 0x40},   {600, 0x60},   {1200, 0x80},  {2400, 0xA0},  {4800, 0xC0},   {9600, 0xE0},
+    {19200, 0x00}, {38400, 0x20}, {57600, 0x40}, {76800, 0x60}, {115200, 0x80},
+};
+
 uint8_t fossil_speed_code(uint32_t bps) {
-    switch (bps) {
-        case 300: return 0x40;
-        case 600: return 0x60;
-        case 1200: return 0x80;
-        case 2400: return 0xA0;
-        case 4800: return 0xC0;
-        case 9600: return 0xE0;
-        case 19200: return 0x00;
-        case 38400: return 0x20;
-        case 57600: return 0x40;
-        case 76800: return 0x60;
-        case 115200: return 0x80;
-        default: return 0x00;
-    }
+    for (const SpeedCode& s : kSpeedCodes)
+        if (s.bps == bps) return s.code;
+    return 0x00;
 }
 
 bool fossil_open(uint8_t port) {
@@ -60,17 +59,27 @@ void fossil_set_speed(uint32_t bps) {
     call(0x00, static_cast<uint8_t>(fossil_speed_code(bps) | k8N1));
 }
 
-void fossil_send(uint8_t byte) { call(0x01, byte); }
+void fossil_send(uint8_t byte) {
+    call(0x01, byte);
+}
 
-bool fossil_byte_waiting() { return (call(0x03).ah() & 0x01) != 0; }
+bool fossil_byte_waiting() {
+    return (call(0x03).ah() & 0x01) != 0;
+}
 
 uint8_t fossil_receive() {
     if (!fossil_byte_waiting()) return 0;
     return call(0x02).al();
 }
 
-bool fossil_carrier() { return (call(0x03).al() & 0x80) != 0; }
+bool fossil_carrier() {
+    return (call(0x03).al() & 0x80) != 0;
+}
 
-void fossil_flush() { call(0x08); }
+void fossil_flush() {
+    call(0x08);
+}
 
-void fossil_close() { call(0x05); }
+void fossil_close() {
+    call(0x05);
+}

@@ -12,7 +12,7 @@
 namespace {
 
 class FossilTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         wire_open_memory();
         door_session = DoorSession{};
@@ -35,9 +35,9 @@ struct CodeCase {
 // Given each speed of the table, we expect AL = code + 03h (8N1) in the
 // function 00h call, e.g. 19200 as 03h and 2400 as A3h.
 TEST_F(FossilTest, SpeedCodes) {
-    const CodeCase cases[] = {{300, 0x43},  {600, 0x63},  {1200, 0x83},  {2400, 0xA3},
-                              {4800, 0xC3}, {9600, 0xE3}, {19200, 0x03}, {38400, 0x23},
-                              {14400, 0x03}};
+    const CodeCase cases[] = {{300, 0x43},   {600, 0x63},   {1200, 0x83},
+                              {2400, 0xA3},  {4800, 0xC3},  {9600, 0xE3},
+                              {19200, 0x03}, {38400, 0x23}, {14400, 0x03}};
     link_open(2);
     for (const CodeCase& c : cases) {
         link_set_speed(c.bps);

@@ -24,8 +24,12 @@ LinkState link;
 constexpr uint16_t kDefaultBases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 constexpr uint8_t kDefaultIrqs[4] = {4, 3, 4, 3};
 
-bool via_fossil() { return link.backend == Backend::fossil && link.fossil_open; }
-bool via_uart() { return link.backend == Backend::uart && uart_port_open(link.port); }
+bool via_fossil() {
+    return link.backend == Backend::fossil && link.fossil_open;
+}
+bool via_uart() {
+    return link.backend == Backend::uart && uart_port_open(link.port);
+}
 
 }  // namespace
 
@@ -34,10 +38,16 @@ void link_reset() {
     link = LinkState{};
 }
 
-void link_select_fossil() { link.backend = Backend::fossil; }
-void link_select_uart() { link.backend = Backend::uart; }
+void link_select_fossil() {
+    link.backend = Backend::fossil;
+}
+void link_select_uart() {
+    link.backend = Backend::uart;
+}
 
-void link_set_port_table(const uint16_t bases[4], const uint8_t irqs[4]) { uart_set_port_table(bases, irqs); }
+void link_set_port_table(const uint16_t bases[4], const uint8_t irqs[4]) {
+    uart_set_port_table(bases, irqs);
+}
 
 void link_default_port_table(uint16_t bases[4], uint8_t irqs[4]) {
     for (int i = 0; i < 4; ++i) {
@@ -110,4 +120,6 @@ void link_close(uint8_t port) {
     link.ready = false;
 }
 
-bool link_ready() { return link.ready; }
+bool link_ready() {
+    return link.ready;
+}

@@ -18,8 +18,8 @@ namespace {
 // Register offsets.
 enum : uint16_t { kData = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6 };
 constexpr uint8_t kIerTransmit = 0x02;
-constexpr uint8_t kIerOpen = 0x0D;       // received data, line status, modem status
-constexpr uint8_t kMcrOpen = 0x0B;       // DTR, RTS, OUT2
+constexpr uint8_t kIerOpen = 0x0D;  // received data, line status, modem status
+constexpr uint8_t kMcrOpen = 0x0B;  // DTR, RTS, OUT2
 constexpr uint8_t kLcr8N1 = 0x03;
 constexpr uint8_t kLcrDlab = 0x80;
 constexpr uint8_t kMsrCts = 0x10, kMsrDcd = 0x80;
@@ -51,11 +51,21 @@ struct UartDriver {
 
 UartDriver drv;
 
-UartPort& port_state(uint8_t port) { return drv.ports[port - 1]; }
-uint16_t base_of(uint8_t port) { return drv.bases[port - 1]; }
-uint8_t irq_of(uint8_t port) { return drv.irqs[port - 1]; }
-uint16_t reg(uint8_t port, uint16_t offset) { return static_cast<uint16_t>(base_of(port) + offset); }
-uint16_t next(uint16_t i, const Ring& r) { return static_cast<uint16_t>((i + 1) % r.data.size()); }
+UartPort& port_state(uint8_t port) {
+    return drv.ports[port - 1];
+}
+uint16_t base_of(uint8_t port) {
+    return drv.bases[port - 1];
+}
+uint8_t irq_of(uint8_t port) {
+    return drv.irqs[port - 1];
+}
+uint16_t reg(uint8_t port, uint16_t offset) {
+    return static_cast<uint16_t>(base_of(port) + offset);
+}
+uint16_t next(uint16_t i, const Ring& r) {
+    return static_cast<uint16_t>((i + 1) % r.data.size());
+}
 
 void interrupt_handler();
 
@@ -105,7 +115,8 @@ void on_modem_status(uint8_t port) {
 
 void on_transmitter_empty(uint8_t port) {
     UartPort& p = port_state(port);
-    if (!(p.status & kOutputEmpty)) port_out(reg(port, kData), ring_take(p.out, p.status, kOutputEmpty));
+    if (!(p.status & kOutputEmpty))
+        port_out(reg(port, kData), ring_take(p.out, p.status, kOutputEmpty));
     p.status &= static_cast<uint8_t>(~(kOutputFull | kOutputOverrun));
     on_modem_status(port);
 }
@@ -133,10 +144,18 @@ bool handle_one() {
         const uint8_t id = port_in(reg(port, kIir));
         if (id & 0x01) continue;
         switch (id & 0x06) {
-            case 0x00: on_modem_status(port); break;
-            case 0x02: on_transmitter_empty(port); break;
-            case 0x04: on_received_data(port); break;
-            case 0x06: on_line_status(port); break;
+            case 0x00:
+                on_modem_status(port);
+                break;
+            case 0x02:
+                on_transmitter_empty(port);
+                break;
+            case 0x04:
+                on_received_data(port);
+                break;
+            case 0x06:
+                on_line_status(port);
+                break;
         }
         return true;
     }
@@ -278,7 +297,9 @@ bool uart_open(uint8_t port) {
     return true;
 }
 
-bool uart_port_open(uint8_t port) { return port >= 1 && port <= 4 && port_state(port).open; }
+bool uart_port_open(uint8_t port) {
+    return port >= 1 && port <= 4 && port_state(port).open;
+}
 
 uint16_t uart_divisor(uint32_t bps) {
     if (bps < 300) bps = 300;
@@ -341,7 +362,9 @@ uint8_t uart_receive() {
     return b;
 }
 
-bool uart_carrier() { return (port_in(reg(drv.current, kMsr)) & kMsrDcd) != 0; }
+bool uart_carrier() {
+    return (port_in(reg(drv.current, kMsr)) & kMsrDcd) != 0;
+}
 
 void uart_flush() {
     const uint8_t port = drv.current;
@@ -371,4 +394,6 @@ void uart_close(uint8_t port) {
     cpu_enable_interrupts();
 }
 
-uint8_t uart_status(uint8_t port) { return port >= 1 && port <= 4 ? port_state(port).status : 0; }
+uint8_t uart_status(uint8_t port) {
+    return port >= 1 && port <= 4 ? port_state(port).status : 0;
+}

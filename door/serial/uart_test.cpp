@@ -25,7 +25,7 @@ struct Port {
 };
 
 class UartTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clock_use_fake(2026, 12, 1, 10, 0, 0);
         wire_open_memory();
@@ -66,7 +66,8 @@ struct SpeedCase {
 // Given each speed, we expect the divisor written to the latch, 8N1 in the
 // line control register and the wire set to the speed the divisor gives.
 TEST_F(UartTest, SpeedWritesTheDivisor) {
-    const SpeedCase cases[] = {{38400, 3}, {2400, 48}, {110, 384}, {230400, 1}, {9600, 12}, {57600, 2}};
+    const SpeedCase cases[] = {{38400, 3},  {2400, 48}, {110, 384},
+                               {230400, 1}, {9600, 12}, {57600, 2}};
     for (const SpeedCase& c : cases) {
         fit({0x3E8, 4}, {0x3E8, 4});
         link_open(3);

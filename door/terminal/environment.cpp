@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kNotices[7] = {
-    "No Multiplexer Detected",       "DESQview Detected", "Windows 3.xx Detected",
-    "OS/2 Detected",                 "Win/NT Detected",   "Dos 5.0 with Network Detected",
+    "No Multiplexer Detected", "DESQview Detected", "Windows 3.xx Detected",
+    "OS/2 Detected",           "Win/NT Detected",   "Dos 5.0 with Network Detected",
     "Dos 5.0+ Detected",
 };
 
@@ -114,7 +114,8 @@ void detect_multitasker() {
 }
 
 void settle_multitasker() {
-    if (!door_session.network_release && door_session.multitasker == 5) door_session.multitasker = 6;
+    if (!door_session.network_release && door_session.multitasker == 5)
+        door_session.multitasker = 6;
 }
 
 bool detect_desqview_api() {
@@ -159,4 +160,6 @@ void door_give_slice() {
     }
 }
 
-const char* multitasker_notice() { return kNotices[door_session.multitasker % 7]; }
+const char* multitasker_notice() {
+    return kNotices[door_session.multitasker % 7];
+}

@@ -43,7 +43,7 @@ Release release_used(const ReleaseCounts& before) {
 }
 
 class MultitaskerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clock_use_fake(2026, 12, 1, 10, 0, 0);
         door_session = DoorSession{};
@@ -79,7 +79,8 @@ TEST_F(MultitaskerTest, EveryKindWithAndWithoutW) {
         if (c.kind == 1) {
             const ReleaseCounts before = multiplexer_releases();
             door_give_slice();
-            EXPECT_EQ(Release::none, release_used(before)) << "DESQview before its interface is found";
+            EXPECT_EQ(Release::none, release_used(before))
+                << "DESQview before its interface is found";
         }
         detect_desqview_api();
         settle_multitasker();
@@ -109,14 +110,14 @@ TEST_F(MultitaskerTest, PlainDosHasNoTrueVersion) {
 // ---- RIP probe ----------------------------------------------------------------
 
 struct Probe {
-    std::string answer;   // fed at the first time slice
+    std::string answer;    // fed at the first time slice
     bool hang_up = false;  // drop the carrier at the first time slice instead
     int slices = 0;
 };
 Probe* probe = nullptr;
 
 class RipTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         screen_reset();
         console_use_null();
@@ -210,7 +211,8 @@ TEST_F(RipTest, CarrierLostDuringTheProbe) {
         0, nullptr);
     EXPECT_EQ(0, code);
     bool found = false;
-    for (int y = 1; y <= 24; ++y) found = found || trimmed_row(y) == "Carrier Dropped, returning to BBS.";
+    for (int y = 1; y <= 24; ++y)
+        found = found || trimmed_row(y) == "Carrier Dropped, returning to BBS.";
     EXPECT_TRUE(found);
 }
 

@@ -6,11 +6,10 @@
 //
 // Also, in-process on the memory wire: the start-up steps a caller sees
 // (RIP probe, starting colours, FOSSIL warning, multitasker notice, UTF-8).
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -40,8 +39,9 @@ namespace {
 // ---- the door's directory ------------------------------------------------------
 
 std::string door_sys() {
-    const char* lines[] = {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "John Smith",
-                           "Springfield", "555", "555", "PW", "30", "12", "01/15/26", "2700", "45", "GR"};
+    const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
+                           "Y",     "Y",     "John Smith", "Springfield", "555",   "555", "PW",
+                           "30",    "12",    "01/15/26",   "2700",        "45",    "GR"};
     std::string text;
     for (const char* l : lines) text += std::string(l) + "\r\n";
     return text;
@@ -67,7 +67,8 @@ Snapshot snapshot(const TestMachine& m) {
     Snapshot s;
     for (const auto& e : fs::directory_iterator(m.dir())) {
         const std::string name = e.path().filename().string();
-        if (e.is_regular_file() && name != "door.err" && name != "door.code") s[name] = m.read_file(name);
+        if (e.is_regular_file() && name != "door.err" && name != "door.code")
+            s[name] = m.read_file(name);
     }
     return s;
 }
@@ -105,8 +106,8 @@ struct Pty {
 
 // A child with `terminal` (a pty slave path, or "" for /dev/null) as its
 // controlling terminal and standard input/output, and `socket_fd` as fd 3.
-pid_t start_door(const std::string& dir, const std::vector<std::string>& args, const std::string& terminal,
-                 int socket_fd = -1) {
+pid_t start_door(const std::string& dir, const std::vector<std::string>& args,
+                 const std::string& terminal, int socket_fd = -1) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setsid();
@@ -134,7 +135,8 @@ pid_t start_door(const std::string& dir, const std::vector<std::string>& args, c
 int wait_exit(pid_t pid, int bound_ms = 20000) {
     for (int waited = 0; waited < bound_ms; waited += 10) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
         usleep(10000);
     }
     kill(pid, SIGKILL);
@@ -144,7 +146,7 @@ int wait_exit(pid_t pid, int bound_ms = 20000) {
 
 // The caller's end of a wire: what arrives is fed to a terminal emulator.
 class Caller {
-public:
+  public:
     explicit Caller(int fd, bool answer_rip = true) : fd_(fd), answer_rip_(answer_rip) {
         fcntl(fd_, F_SETFL, O_NONBLOCK);
     }
@@ -186,7 +188,7 @@ public:
     }
     const std::string& received() const { return received_; }
 
-private:
+  private:
     void pump(int ms) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, ms) <= 0) return;
@@ -273,12 +275,14 @@ TEST_P(PtyWire, PlaysAndHangsUp) {
     play(caller, door, m, GetParam());
     if (GetParam() == HangUp::never) {
         EXPECT_TRUE(terminal_is_cooked(slave)) << "the BBS's pty given back as it was";
-        EXPECT_EQ(std::string::npos, caller.received().find("\x1b[?1049h")) << "no sysop console on the caller's line";
+        EXPECT_EQ(std::string::npos, caller.received().find("\x1b[?1049h"))
+            << "no sysop console on the caller's line";
     }
     ::close(slave);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wires, PtyWire, ::testing::Values(HangUp::never, HangUp::at_menu, HangUp::in_hand));
+INSTANTIATE_TEST_SUITE_P(Wires, PtyWire,
+                         ::testing::Values(HangUp::never, HangUp::at_menu, HangUp::in_hand));
 
 // Given /H:7 naming no open socket, we expect the door to take the call on
 // standard input/output instead.
@@ -315,8 +319,10 @@ TEST_P(SocketWire, PlaysAndHangsUp) {
         char buf[4096];
         while (!stop) {
             const ssize_t n = ::read(sysop.master, buf, sizeof buf);
-            if (n > 0) console.append(buf, static_cast<std::size_t>(n));
-            else usleep(2000);
+            if (n > 0)
+                console.append(buf, static_cast<std::size_t>(n));
+            else
+                usleep(2000);
         }
     });
     Caller caller(sv[0]);
@@ -330,7 +336,8 @@ TEST_P(SocketWire, PlaysAndHangsUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, SocketWire,
-                         ::testing::Values(HangUp::never, HangUp::at_menu, HangUp::in_hand, HangUp::in_chat));
+                         ::testing::Values(HangUp::never, HangUp::at_menu, HangUp::in_hand,
+                                           HangUp::in_chat));
 
 // ---- caller on a serial device (a pty stands in for it), COMDEVICE 1 -----------
 
@@ -365,7 +372,8 @@ TEST_P(SerialDeviceWire, PlaysAndHangsUp) {
     ::close(watcher);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wires, SerialDeviceWire, ::testing::Values(HangUp::never, HangUp::at_menu));
+INSTANTIATE_TEST_SUITE_P(Wires, SerialDeviceWire,
+                         ::testing::Values(HangUp::never, HangUp::at_menu));
 
 // ---- caller on a socket named by DOOR32.SYS ------------------------------------
 
@@ -377,7 +385,9 @@ TEST(Door32Wire, SocketFromTheDropFile) {
     std::string cfg = m.read_file("Toolshac.cfg");
     cfg.replace(cfg.find("BBSTYPE DOORSYS"), 15, "BBSTYPE DOOR32");
     m.write_file("Toolshac.cfg", cfg);
-    m.write_file("DOOR32.SYS", "2\r\n3\r\n38400\r\nKestrel 1.0\r\n7\r\nJohn Smith\r\nJohnny\r\n20\r\n45\r\n1\r\n1\r\n");
+    m.write_file(
+        "DOOR32.SYS",
+        "2\r\n3\r\n38400\r\nKestrel 1.0\r\n7\r\nJohn Smith\r\nJohnny\r\n20\r\n45\r\n1\r\n1\r\n");
     int sv[2];
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
     const pid_t door = start_door(m.dir(), {"Toolshac.cfg"}, "", sv[1]);
@@ -426,14 +436,17 @@ TEST_P(TcpWire, PlaysAndHangsUp) {
     remote_setup(m);
     const int port = free_port();
     // The shell outlives the pty's hang-up to note the door's code.
-    const std::string exec = "SYSTEM:trap '' HUP; " + door_binary() + " Toolshac.cfg /S; echo $? > door.code";
+    const std::string exec =
+        "SYSTEM:trap '' HUP; " + door_binary() + " Toolshac.cfg /S; echo $? > door.code";
     const pid_t socat = fork();
     if (socat == 0) {
         if (chdir(m.dir().c_str()) != 0) _exit(120);
-        const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr";
+        const std::string listen =
+            "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr";
         const std::string pty_exec = exec + ",pty";
         // -t: after the caller's end closes, wait for the door to finish.
-        execlp("socat", "socat", "-t", "20", listen.c_str(), pty_exec.c_str(), static_cast<char*>(nullptr));
+        execlp("socat", "socat", "-t", "20", listen.c_str(), pty_exec.c_str(),
+               static_cast<char*>(nullptr));
         _exit(121);
     }
     const int s = connect_with_retries(port);
@@ -441,11 +454,13 @@ TEST_P(TcpWire, PlaysAndHangsUp) {
     Caller caller(s);
     // socat's exit follows the door's; the door's own code is in door.code.
     play(caller, socat, m, GetParam(), -1, true);
-    for (int waited = 0; waited < 10000 && m.read_file("door.code").empty(); waited += 20) usleep(20000);
+    for (int waited = 0; waited < 10000 && m.read_file("door.code").empty(); waited += 20)
+        usleep(20000);
     EXPECT_EQ("0\n", m.read_file("door.code"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Wires, TcpWire, ::testing::Values(HangUp::never, HangUp::at_menu, HangUp::in_hand));
+INSTANTIATE_TEST_SUITE_P(Wires, TcpWire,
+                         ::testing::Values(HangUp::never, HangUp::at_menu, HangUp::in_hand));
 
 // ---- start-up as the caller sees it (in-process, memory wire) -----------------------
 
@@ -462,7 +477,7 @@ std::string row_with(const TestMachine& m, const std::string& text, int* row) {
 }
 
 class WireStartUp : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         multiplexer_answer_as(Environment::plain_dos);
         pc_fossil_set_loaded(true);
@@ -528,7 +543,8 @@ TEST_F(WireStartUp, FossilWithoutDriverWarnsAndCarriesOn) {
     while (row < rows.size() && rows[row].find("Fossil was not") == std::string::npos) ++row;
     ASSERT_LT(row + 1, rows.size());
     ASSERT_GT(row, 0u);
-    EXPECT_EQ(0u, rows[row].find("Fossil was not initialized properly! You should change to INTERNAL"));
+    EXPECT_EQ(0u,
+              rows[row].find("Fossil was not initialized properly! You should change to INTERNAL"));
     EXPECT_EQ(std::string(80, ' '), rows[row - 1]) << "an empty line before the warning";
     EXPECT_EQ(0u, rows[row + 1].find("communications routines."));
     EXPECT_GE(at, 1500);
