@@ -109,9 +109,11 @@ Winner winner_of_roster(const std::string& roster) {
     if (n == 0) return w;
     RankingTable table;
     for (std::size_t i = 0; i < n; ++i)
-        table.push_back({static_cast<int32_t>(i), decode_player_record(record_bytes(roster, i)).month_score});
+        table.push_back(
+            {static_cast<int32_t>(i), decode_player_record(record_bytes(roster, i)).month_score});
     rank_by_score(table, static_cast<int32_t>(n) - 1);
-    const PlayerRecord top = decode_player_record(record_bytes(roster, static_cast<std::size_t>(table[0].position)));
+    const PlayerRecord top =
+        decode_player_record(record_bytes(roster, static_cast<std::size_t>(table[0].position)));
     w.score = top.month_score;
     w.score_text = score_text(top.month_score);
     w.name = (n >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
@@ -133,7 +135,8 @@ std::string winner_line(const std::string& name, int32_t score, const std::strin
 std::set<std::string> check_roster(const std::string& roster) {
     std::set<std::string> names;
     if (roster.size() % kPlayerRecordSize != 0)
-        report("roster size " + std::to_string(roster.size()) + " is not a whole number of records");
+        report("roster size " + std::to_string(roster.size()) +
+               " is not a whole number of records");
     const std::size_t count = roster.size() / kPlayerRecordSize;
     for (std::size_t i = 0; i < count; ++i) {
         const PlayerRecord p = decode_player_record(record_bytes(roster, i));
@@ -143,7 +146,8 @@ std::set<std::string> check_roster(const std::string& roster) {
         if (p.days_played < 0 || p.days_played > 31) report(where + ": days_played out of range");
         if (p.month_score < 0) report(where + ": negative month score");
         for (const DayEntry& d : p.days)
-            if (d.score < 0 || d.hand_number < 0 || d.free_hands < 0) report(where + ": bad day entry");
+            if (d.score < 0 || d.hand_number < 0 || d.free_hands < 0)
+                report(where + ": bad day entry");
     }
     return names;
 }
@@ -184,7 +188,8 @@ void check_roster_against(const std::string& now, const std::string& old, const 
     const std::size_t n_now = now.size() / kPlayerRecordSize;
     if (now.size() % kPlayerRecordSize != 0) return;  // reported already
     if (n_now < n_old) {
-        report("roster shrank from " + std::to_string(n_old) + " to " + std::to_string(n_now) + " records");
+        report("roster shrank from " + std::to_string(n_old) + " to " + std::to_string(n_now) +
+               " records");
         return;
     }
     if (n_now > n_old + static_cast<std::size_t>(o.writers))
@@ -269,13 +274,13 @@ int main(int argc, char** argv) {
 
     std::string champion;
     ChampionRecord champions;
-    const bool champion_whole = slurp(o.dir + "/Toolshac.Cmp", champion) && champion.size() == kChampionRecordSize;
+    const bool champion_whole =
+        slurp(o.dir + "/Toolshac.Cmp", champion) && champion.size() == kChampionRecordSize;
     std::string old_champion;
     const bool had_champion = o.old_dir.empty() || slurp(o.old_dir + "/Toolshac.Cmp", old_champion);
     if (champion.empty()) {
         if (had_champion) report("champion file missing or empty");
-    }
-    else if (!champion_whole)
+    } else if (!champion_whole)
         report("champion file is " + std::to_string(champion.size()) + " bytes");
     else
         champions = decode_champion_record(champion);
@@ -289,7 +294,8 @@ int main(int argc, char** argv) {
         slurp(o.old_dir + "/Toolshac.Cmp", old_champion);
         slurp(o.old_dir + "/Toolshac.log", old_marker);
         check_roster_against(roster, old_roster, o);
-        if (champion_whole) check_champion_against(champions, champion, old_champion, old_roster, o);
+        if (champion_whole)
+            check_champion_against(champions, champion, old_champion, old_roster, o);
         check_marker_against(marker, old_marker);
     } else if (champion_whole) {
         check_day_champions(champions, names);
@@ -297,14 +303,17 @@ int main(int argc, char** argv) {
 
     if (!o.winner_of.empty() && champion_whole) {
         std::string old_roster;
-        if (!slurp(o.winner_of + "/Toolshac.Dat", old_roster)) report("no roster in " + o.winner_of);
+        if (!slurp(o.winner_of + "/Toolshac.Dat", old_roster))
+            report("no roster in " + o.winner_of);
         const Winner w = winner_of_roster(old_roster);
         if (!has_winner(champions, w))
             report("last month's winner is " +
                    winner_line(champions.last_month_name, champions.last_month_score,
                                champions.last_month_score_text) +
-                   ", the roster of last month gives " + winner_line(w.name, w.score, w.score_text));
+                   ", the roster of last month gives " +
+                   winner_line(w.name, w.score, w.score_text));
     }
-    std::printf("%zu players, %s\n", roster.size() / kPlayerRecordSize, problems == 0 ? "ok" : "bad");
+    std::printf("%zu players, %s\n", roster.size() / kPlayerRecordSize,
+                problems == 0 ? "ok" : "bad");
     return problems == 0 ? 0 : 1;
 }
