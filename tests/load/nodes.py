@@ -80,16 +80,17 @@ def write_door_sys(drop_dir, name, minutes=60):
 class Visit:
     """One caller's visit: a door process and the scripted caller."""
 
-    def __init__(self, binary, door_dir, node, name, rng, moves=(5, 30), prefix=()):
+    def __init__(self, binary, door_dir, node, name, rng, moves=(5, 30), prefix=(), drop=None,
+                 stderr=subprocess.DEVNULL):
         self.rng = rng
         self.moves = rng.randint(*moves)
-        drop = os.path.join(door_dir, f"drop{node}")
+        drop = drop or os.path.join(door_dir, f"drop{node}")
         write_door_sys(drop, name)
         ours, theirs = socket.socketpair()
         self.sock = ours
         self.proc = subprocess.Popen(
             [*prefix, binary, "Toolshac.cfg", f"/N:{node}", f"/P:{drop}/", "/S"],
-            cwd=door_dir, stdin=theirs, stdout=theirs, stderr=subprocess.DEVNULL)
+            cwd=door_dir, stdin=theirs, stdout=theirs, stderr=stderr)
         theirs.close()
         self.seen = b""      # everything the door sent
         self.fresh = b""     # what it sent since our last key
