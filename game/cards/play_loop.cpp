@@ -208,14 +208,17 @@ void act_on_key(unsigned char key) {
 
 void play_loop() {
     IdleWatch idle;
-    for (;;) {
-        watch_idle_and_clock(idle);
-        if (!door_key_waiting()) continue;
-        idle = IdleWatch{};
-        const uint8_t key = door_read_key();
-        if (game_state.stock_count == 0 && !game_state.front_notice_shown) show_front_notice();
-        act_on_key(key);
-    }
+    for (;;) play_loop_pass(idle);
+}
+
+bool play_loop_pass(IdleWatch& idle) {
+    watch_idle_and_clock(idle);
+    if (!door_key_waiting()) return false;
+    idle = IdleWatch{};
+    const uint8_t key = door_read_key();
+    if (game_state.stock_count == 0 && !game_state.front_notice_shown) show_front_notice();
+    act_on_key(key);
+    return true;
 }
 
 void redraw_board() {

@@ -40,3 +40,8 @@ void watch_idle_and_clock(IdleWatch& idle);
 
 // Acts on one key read during play (after the front-draw notice).
 void act_on_key(unsigned char key);
+
+// One pass of the loop: the idle watch and the time fields, then, when a key
+// is waiting, the key read, the front-draw notice and the key acted on.
+// False when no key was waiting.
+bool play_loop_pass(IdleWatch& idle);
