@@ -33,10 +33,10 @@ e2e_screen | grep -qF "Runtime error 106" || e2e_fail "run-time error report"
 e2e_expect_terminal_restored "run-time error"
 
 # SIGTERM at the menu.
-e2e_keys "$toolshac Toolshac.cfg & pid=\$!; fg; echo EXIT=\$?" Enter
+e2e_keys "$toolshac Toolshac.cfg & echo \$! > door.pid; fg; echo EXIT=\$?" Enter
 e2e_pass_local_logon
 e2e_wait_for "Press Any Key"
-pkill -TERM -f "$toolshac Toolshac.cfg" || e2e_fail "no door process to signal"
+kill -TERM "$(cat "$E2E_DIR/door.pid")" || e2e_fail "no door process to signal"
 e2e_wait_for "EXIT=0"
 e2e_expect_terminal_restored "SIGTERM"
 echo "spine e2e: ok"
