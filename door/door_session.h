@@ -69,6 +69,7 @@ struct DoorSession {
     // Linux wires (additions beyond the PC's serial port).
     WireChoice wire_choice = WireChoice::serial_port;
     int socket_handle = -1;      // /H:n, or the handle of DOOR32.SYS
+    bool telnet_stdio = false;   // /T: the stdio caller is a telnet client
     bool utf8_caller = false;    // /U: UTF-8 to and from the caller instead of CP437
     std::string com_device[4];   // COMDEVICE n path; empty: /dev/ttyS(n-1)
 };

@@ -243,6 +243,18 @@ void wire_close() {
     wire.carrier = false;
 }
 
+void wire_announce_telnet() {
+    wire.telnet_input = true;
+    wire.telnet_output = true;
+    TelnetFilter& t = inside.telnet;
+    t.us[kTelnetEcho] = t.us[kTelnetSga] = true;
+    t.peer[kTelnetSga] = true;
+    const char offer[] = {char(kTelnetIac), char(kTelnetWill), char(kTelnetEcho),
+                          char(kTelnetIac), char(kTelnetWill), char(kTelnetSga),
+                          char(kTelnetIac), char(kTelnetDo),   char(kTelnetSga)};
+    wire.out.append(offer, sizeof offer);
+}
+
 void wire_set_utf8(bool on) {
     wire.utf8 = on;
 }

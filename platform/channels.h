@@ -61,6 +61,10 @@ bool wire_open_serial_device(const std::string& path);
 void wire_close();
 
 void wire_set_utf8(bool on);
+// Speaks telnet on a stream wire (a telnet client behind a socat or inetd
+// pty): announces that the door echoes and suppresses go-ahead, so the
+// client sends each key as it is typed, and doubles FFh in the output.
+void wire_announce_telnet();
 void wire_set_speed(uint32_t bps);  // takes effect on a serial device
 void wire_set_dtr(bool on);         // takes effect on a serial device
 

@@ -51,6 +51,9 @@ void apply_switch(char letter, const std::string& value, ConfigSwitches& out) {
         case 'S':
             s.wire_choice = WireChoice::stdio;
             break;
+        case 'T':
+            s.telnet_stdio = true;
+            break;
         case 'U':
             s.utf8_caller = true;
             break;

@@ -17,7 +17,11 @@ namespace {
 void use_standard_streams() {
     console_use_null();
     keyboard_use_none();
-    if (!wire_open_stdio()) wire_close();
+    if (!wire_open_stdio()) {
+        wire_close();
+        return;
+    }
+    if (door_session.telnet_stdio) wire_announce_telnet();
 }
 
 void open_serial_device() {
