@@ -16,6 +16,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 shift || true
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+# A sanitizer's report ends the run, as in the test runs.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 CXX=clang++-14 cmake -S "$root" -B "$build" -DTOOLSHAC_FUZZ=ON -DTOOLSHAC_TESTS=OFF \
