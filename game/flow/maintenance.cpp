@@ -137,20 +137,17 @@ void check_month_marker() {
 LastMonthWinner name_last_months_winner() {
     LastMonthWinner winner;
     DosFile roster = open_roster();
-    const int16_t n = roster_count(roster);
-    if (n == 0) {
+    const RankingTable table = rank_roster_by_month(roster);
+    if (table.empty()) {
         file_close(roster);
         return winner;
     }
-    RankingTable table;
-    for (int16_t i = 0; i < n; ++i) table.push_back({i, read_player(roster, i).month_score});
-    rank_by_score(table, n - 1);
     const PlayerRecord top = read_player(roster, table[0].position);
     file_close(roster);
     format_scores(top, game.today);
     winner.score = top.month_score;
     winner.score_text = game.month_score_text;
-    winner.name = (n >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
+    winner.name = (table.size() >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
     return winner;
 }
 
