@@ -460,7 +460,9 @@ class OtherNode {
                 if (::poll(&p, 1, 200) <= 0) continue;
                 char events[4096];
                 const ssize_t n = ::read(inotify_, events, sizeof events);
-                for (ssize_t at = 0; at < n;) {
+                // One read may bring more events than are still wanted: count
+                // only up to `polls`, the moment this node lets go of its lock.
+                for (ssize_t at = 0; at < n && seen < polls;) {
                     const auto* e = reinterpret_cast<const inotify_event*>(events + at);
                     if (e->mask & IN_OPEN) ++seen;
                     at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
