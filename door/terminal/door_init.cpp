@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/door_session.h"
@@ -64,13 +65,6 @@ void warn_fossil_not_ready() {
     clock_delay(1500);
 }
 
-std::string upper_cut(std::string s, std::size_t width) {
-    if (s.size() > width) s.resize(width);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 }  // namespace
 
 void door_init(const std::string& config_path) {
@@ -97,8 +91,8 @@ void door_init(const std::string& config_path) {
         door_set_background(door_session.status_back);
     }
     door_session.time_limit_on = true;
-    door_session.user_first_name = upper_cut(door_session.user_first_name, 30);
-    door_session.user_last_name = upper_cut(door_session.user_last_name, 30);
+    door_session.user_first_name = ascii_upper(cut_text(door_session.user_first_name, 30));
+    door_session.user_last_name = ascii_upper(cut_text(door_session.user_last_name, 30));
     terminal.stacking_on = true;
     if (door_session.node_number == 0) door_session.node_number = 1;
     settle_multitasker();

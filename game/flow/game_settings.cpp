@@ -1,5 +1,6 @@
 #include "game/flow/game_settings.h"
 
+#include "door/config/config_text.h"
 #include "platform/files.h"
 
 namespace {
@@ -42,9 +43,5 @@ GameSettings read_game_settings(const std::string& path) {
 }
 
 std::string make_player_name(const std::string& first, const std::string& last) {
-    std::string name = first + " " + last;
-    if (name.size() > 20) name.resize(20);
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return name;
+    return ascii_upper(cut_text(first + " " + last, 20));
 }
