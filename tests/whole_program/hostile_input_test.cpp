@@ -310,6 +310,76 @@ TEST(HostileInput, BeforeMidnightTheMakeUpOfferStands) {
     ASSERT_EQ(0, m.run());
 }
 
+// ---- a month closed by another node ----------------------------------------------
+
+// Given a caller who checks in on 31 December at 23:58 and quits after
+// another node has closed the month (its maintenance named December's
+// winner, emptied the roster and wrote January into the month marker), or
+// while that maintenance still holds its lock, we expect the notice that the
+// month has ended, no make-up offer, the game over prompt, and neither the
+// roster nor a day champion nor the all-time record touched; the score card
+// and the bulletins then show January's files under January's name.
+TEST(HostileInput, GameOfAMonthClosedMeanwhileIsNotRecorded) {
+    for (const bool lock_held : {false, true}) {
+        SCOPED_TRACE(lock_held ? "maintenance under way" : "month closed");
+        TestMachine m;
+        door_sys_setup(m, "Mary Smith", 1, 2);
+        m.set_clock(2026, 12, 31, 23, 58, 0);
+        PlayerRecord al = new_player_record("AL ONE");
+        al.month_score = 5000;
+        al.days_played = 1;
+        al.last_day = 3;
+        day_entry(al, 3) = {true, 5000, 2, 0};
+        ChampionRecord december = initial_champion_record();
+        day_champion(december, 3) = {"AL ONE", 5000, "5,000"};
+        december.record_name = "OLD HAND";
+        december.record_score = 90000;
+        december.record_score_text = "90,000";
+        m.write_file(kRosterFileName, encode_player_record(al));
+        m.write_file(kChampionFileName, encode_champion_record(december));
+        m.write_file(kMonthMarkerFileName, encode_month_marker({"December", 31, 0}));
+        ChampionRecord january = december;
+        day_champion(january, 3) = {"Nobody Yet", 0, "0"};
+        january.last_month_name = "AL ONE";
+        january.last_month_score = 5000;
+        january.last_month_score_text = "5,000";
+        const std::string files_before[] = {lock_held ? encode_player_record(al) : std::string(),
+                                            encode_champion_record(lock_held ? december : january)};
+        to_the_board(m);
+        m.wait_ms(150000).at_step([&m, &january, lock_held] {
+            if (lock_held) {
+                m.write_file("Toolshac", "pid=1 start=1 boot=x host=othernode\n");
+                return;
+            }
+            m.write_file(kChampionFileName, encode_champion_record(january));
+            m.write_file(kRosterFileName, "");
+            m.write_file(kMonthMarkerFileName, encode_month_marker({"January", 1, 0}));
+        });
+        quit_the_hand(m);
+        m.wait_for_text("This Month Has Ended").at_step([&m] {
+            m.expect_text(8, 17, "This Month Has Ended", 12, 0);
+            m.expect_text(5, 19, "This Game Is Not Recorded", 14, 0);
+            expect_caller_sees_local(m);
+        });
+        m.wait_for_text("View Score Card").at_step([&m] {
+            m.expect_text(12, 18, " GAME  OVER", 12, 0);
+            EXPECT_EQ(std::string::npos, m.sent().find("Play An Extra Day?"));
+        });
+        m.caller_types("Y").wait_for_text("Press Any Key ").at_step([&m] {
+            EXPECT_NE(std::string::npos, m.row_utf8(1).find("* January Score Card *"));
+            for (int row = 6; row <= 16; ++row)  // the list of players
+                EXPECT_EQ(std::string::npos, m.row_utf8(row).find("MARY SMITH")) << row;
+        });
+        m.caller_types(" ");
+        ASSERT_EQ(0, m.run());
+        EXPECT_EQ(files_before[0], m.read_file(kRosterFileName));
+        EXPECT_EQ(files_before[1], m.read_file(kChampionFileName));
+        const std::string plain = m.read_file("TOOLSHAC.ASC");
+        EXPECT_NE(std::string::npos, plain.find("January Score Card"));
+        EXPECT_EQ(std::string::npos, plain.find("MARY SMITH"));
+    }
+}
+
 // ---- what stands at the door's file names -----------------------------------------
 
 struct FifoCase {
