@@ -80,7 +80,7 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
 
 // Temporary files of the door start with this prefix; their names are
 // otherwise unpredictable.
-inline constexpr std::string_view kTemporaryPrefix = ".Toolshac-tmp-";
+inline constexpr std::string_view kTemporaryPrefix = "Toolshac.tmp.";
 // A temporary older than this is a leftover of a door that was killed.
 inline constexpr int kStaleTemporarySeconds = 3600;
 
