@@ -390,16 +390,20 @@ struct FifoCase {
 };
 
 const FifoCase kFifoCases[] = {
-    {"Toolshac.Cmp", "", 5, "Runtime error 5"}, {"Toolshac.Dat", "", 5, "Runtime error 5"},
-    {"Toolshac.log", "", 5, "Runtime error 5"}, {"DOOR.SYS", "", 0, "ERROR: Cannot load DOOR.SYS"},
-    {"Toolshac.Hlp", "56", 0, "Returning To"},  {"Toolshac", "6", 0, "Returning To"},
+    {"Toolshac.Cmp", "", 5, "Runtime error 5"},
+    {"Toolshac.Dat", "", 5, "Runtime error 5"},
+    {"Toolshac.log", "", 5, "Runtime error 5"},
+    {"DOOR.SYS", "", 0, "ERROR: Cannot load DOOR.SYS"},
+    {"Toolshac.Hlp", "56", 0, "Returning To"},
+    {"Toolshac", "6", 0, "Returning To"},
+    {"Toolshac.cfg", "", 0, "Does Not Exist !!"},
 };
 
 // Given a FIFO at each of the door's file names, we expect the door never
 // to wait on it: the data files end the run with error 5, the drop file
-// with its own message, the instructions and the lock are simply not there;
-// the FIFO stays a FIFO.  An open that waited would hang: the alarm ends the
-// test program instead.
+// with its own message, the instructions and the lock are simply not there,
+// the configuration file is missing; the FIFO stays a FIFO.  An open that waited would hang: the
+// alarm ends the test program instead.
 TEST(HostileInput, FifoAtEachFileNameNeverHangs) {
     for (const FifoCase& c : kFifoCases) {
         SCOPED_TRACE(c.name);
@@ -408,7 +412,8 @@ TEST(HostileInput, FifoAtEachFileNameNeverHangs) {
         fs::remove(fs::path(m.dir()) / c.name);
         ASSERT_EQ(0, ::mkfifo((m.dir() + "/" + c.name).c_str(), 0666));
         ::alarm(30);
-        m.wait_for_text("Press Any Key").caller_types(" ");
+        if (std::string(c.name) != "Toolshac.cfg")
+            m.wait_for_text("Press Any Key").caller_types(" ");
         for (const char* k = c.keys; *k; ++k) m.wait_ms(500).caller_types(std::string(1, *k));
         const int code = m.run();
         ::alarm(0);
