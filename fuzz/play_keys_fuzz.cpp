@@ -6,8 +6,12 @@
 // the cards played; held = top_index + 1; the window) and the scores only
 // grow; a visit ends only at a game over or when the keys run out.
 //
-// Input: byte 0 chooses colour (bit 0) and a deal laid out from the next 51
-// bytes (bit 1); the rest are the caller's keys (the first 4096 bytes count).
+// Input: byte 0 chooses colour (bit 0), a caller's name line from the next
+// bytes up to a 0 byte or 40 bytes (bit 2), formed into the player's name by
+// the drop-file readers' own frame, so that names carrying control bytes
+// reach the files, and a deal laid out from the next 51 bytes (bit 1); the
+// rest are the caller's keys (the first 4096 bytes count).  After a game over
+// the roster, the champion file and both bulletins hold no control byte.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +48,8 @@ void fresh_data_files() {
 
 // Longer inputs add little but time: a visit's worth of keys.
 constexpr std::size_t kMostKeys = 4096;
+// A drop file's name line: two names of at most 30 characters, cut to 20.
+constexpr std::size_t kMostNameBytes = 40;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
@@ -52,8 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fresh_data_files();
     key_stream::set_up_door();
     std::size_t at = 1;
+    std::string name = "FUZZ CALLER";
+    if (data[0] & 4) {
+        std::size_t end = at;
+        while (end < size && end - at < kMostNameBytes && data[end] != 0) ++end;
+        name = key_stream::caller_name_through_the_edge(
+            std::string_view(reinterpret_cast<const char*>(data + at), end - at));
+        at = std::min(size, end + 1);
+    }
     const bool visit_started = fuzz::run_to_end([&] {
-        key_stream::start_visit("FUZZ CALLER", data[0] & 1);
+        key_stream::start_visit(name, data[0] & 1);
         if (data[0] & 2) {
             key_stream::deal_from_bytes(game_state, data + at, size - at);
             at += std::min<std::size_t>(size - at, kDeckSize - 1);
@@ -69,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::abort();
         });
     if (code != 0 && code != key_stream::kKeysUsedUp) std::abort();
+    if (code == 0) {
+        const std::string dirty = key_stream::check_stored_texts();
+        if (!dirty.empty()) {
+            std::fprintf(stderr, "after the game of %s: %s\n", name.c_str(), dirty.c_str());
+            std::abort();
+        }
+    }
     set_idle_hook(fuzz::end_when_no_keys);
     return 0;
 }

@@ -1,10 +1,15 @@
 // File stand-in: POSIX calls with DOS error numbers.
 #include "platform/files.h"
 
-#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
 
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
@@ -39,19 +44,29 @@ bool file_exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Only a regular file (or a link to one) is ever opened: a FIFO, a device
+// or a socket at a file's name is refused before it is opened, and the open
+// itself never waits (O_NONBLOCK), so a node cannot be held by what stands
+// at a name.  DOS refused such names too (error 5).
 static bool open_with(const std::string& path, int flags, DosFile& file, int* error) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (error) *error = kAccessDenied;
+        return false;
+    }
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
         if (error) *error = dos_error_for_open(errno);
         return false;
     }
-    // A folder opens on Linux but is no file: DOS refused it.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    // Whatever was swapped in between the look and the open is refused too.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (error) *error = kAccessDenied;
         return false;
     }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     file = DosFile{fd, path, {}, false};
     return true;
 }
@@ -191,27 +206,151 @@ bool file_read_line(DosFile& file, std::string& line, std::size_t limit) {
     return got_any;
 }
 
-bool try_replace_file(const std::string& path, std::string_view bytes, int* error) {
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    DosFile f;
-    if (!open_with(temp, O_WRONLY | O_CREAT | O_TRUNC, f, error)) return false;
-    const auto* in = bytes.data();
+namespace {
+
+constexpr int kMostLinkHops = 40;
+
+// The folder part of a path, with its slash ("" for a bare name).
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A name part no other process can guess: 16 letters and digits from the
+// kernel's random source.
+std::string unpredictable_part() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[16] = {};
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < sizeof bytes) {
+        // No random source: still unique, though guessable.
+        static unsigned counter = 0;
+        unsigned long mix = static_cast<unsigned long>(::getpid()) * 2654435761UL ^
+                            static_cast<unsigned long>(::time(nullptr)) ^ (++counter * 40503UL);
+        for (unsigned char& b : bytes) {
+            mix = mix * 6364136223846793005UL + 1442695040888963407UL;
+            b = static_cast<unsigned char>(mix >> 33);
+        }
+    }
+    std::string part;
+    for (unsigned char b : bytes) part += kLetters[b % (sizeof kLetters - 1)];
+    return part;
+}
+
+bool write_all(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(f.fd, in + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(f.fd);
-            ::unlink(temp.c_str());
-            runtime_error(kWriteError);
-        }
+        if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(f.fd) != 0 || ::close(f.fd) != 0) {
+    return true;
+}
+
+// The file a rewrite of `path` changes: the end of its chain of symbolic
+// links, so that a link the sysop set stays a link to the rewritten file.
+bool rewrite_target(const std::string& path, std::string& target, int* error) {
+    target = path;
+    for (int hop = 0; hop < kMostLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), link, sizeof link);
+        if (n <= 0 || n >= static_cast<ssize_t>(sizeof link)) break;
+        const std::string to(link, static_cast<std::size_t>(n));
+        target = to.front() == '/' ? to : folder_of(target) + to;
+    }
+    if (error) *error = kPathNotFound;
+    return false;
+}
+
+// Writes the new content over the old file itself, for a folder that takes
+// no new file.  Not crash-safe, so only for files whose loss is no harm.
+bool rewrite_in_place(const std::string& target, std::string_view bytes, int* error) {
+    DosFile f;
+    if (!open_with(target, O_WRONLY, f, error)) return false;
+    if (::ftruncate(f.fd, 0) != 0 || !write_all(f.fd, bytes)) {
+        ::close(f.fd);
+        runtime_error(kWriteError);
+    }
+    if (::close(f.fd) != 0) runtime_error(kWriteError);
+    return true;
+}
+
+}  // namespace
+
+int create_temporary_beside(const std::string& target, std::string& temp, unsigned mode) {
+    const std::string folder = folder_of(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder + std::string(kTemporaryPrefix) + unpredictable_part();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+void remove_stale_temporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const time_t cutoff = ::time(nullptr) - kStaleTemporarySeconds;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, kTemporaryPrefix.size(), kTemporaryPrefix) != 0) continue;
+        const std::string path = folder + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
+        if (st.st_mtime < cutoff) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+bool try_replace_file(const std::string& path, std::string_view bytes, int* error,
+                      ReplaceFallback fallback) {
+    std::string target;
+    if (!rewrite_target(path, target, error)) return false;
+    struct stat old {};
+    const bool has_old = ::stat(target.c_str(), &old) == 0;
+    // A FIFO, device or socket is never written nor replaced.
+    if (has_old && !S_ISREG(old.st_mode)) {
+        if (error) *error = kAccessDenied;
+        return false;
+    }
+    std::string temp;
+    const int fd = create_temporary_beside(target, temp, has_old ? (old.st_mode & 0777) : 0666);
+    if (fd < 0) {
+        const int e = errno;
+        if (fallback == ReplaceFallback::in_place && has_old && (e == EACCES || e == EPERM))
+            return rewrite_in_place(target, bytes, error);
+        if (error) *error = e == ENOENT ? kPathNotFound : dos_error_for_open(e);
+        return false;
+    }
+    if (has_old) {
+        // The old file's permissions exactly (no umask) and, where this user
+        // may give it, its group: nodes sharing files through a group keep
+        // their access.
+        ::fchmod(fd, old.st_mode & 0777);
+        if (old.st_gid != ::getegid()) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    if (!write_all(fd, bytes)) {
+        ::close(fd);
         ::unlink(temp.c_str());
         runtime_error(kWriteError);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        runtime_error(kWriteError);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int e = errno;
         ::unlink(temp.c_str());
         if (error) *error = e == ENOENT ? kPathNotFound : kAccessDenied;

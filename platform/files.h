@@ -60,13 +60,40 @@ bool file_read_line(DosFile& file, std::string& line, std::size_t limit = 255);
 
 // Whole-file rewrite: the bytes go to a temporary file in the same folder,
 // which is then renamed over the old file, so another node reads either the
-// old or the new file, never half of one.  Ends with the run-time error
-// report on failure (the old file stays as it was).
+// old or the new file, never half of one.  A symbolic link is followed and
+// its target rewritten (the link stays); the new file gets the old one's
+// permissions and, where possible, its group.  A FIFO, device or socket at
+// the name is neither written nor replaced (error 5).  Ends with the
+// run-time error report on failure (the old file stays as it was).
 void replace_file(const std::string& path, std::string_view bytes);
+
+// What a rewrite may do when the folder takes no new file (no permission)
+// but the old file may be written: nothing (the error), or write the old
+// file over in place, giving up crash safety there.
+enum class ReplaceFallback { none, in_place };
+
 // The same rewrite for a file that may be impossible to create (a missing
 // folder, no permission): answers false and sets *error instead of ending.
 // A failure while writing the created file still ends the program.
-bool try_replace_file(const std::string& path, std::string_view bytes, int* error = nullptr);
+bool try_replace_file(const std::string& path, std::string_view bytes, int* error = nullptr,
+                      ReplaceFallback fallback = ReplaceFallback::none);
+
+// Temporary files of the door start with this prefix; their names are
+// otherwise unpredictable.
+inline constexpr std::string_view kTemporaryPrefix = "Toolshac.tmp.";
+// A temporary older than this is a leftover of a door that was killed.
+inline constexpr int kStaleTemporarySeconds = 3600;
+
+// Creates a new temporary file, write-only, in the folder of `target`, with
+// O_EXCL | O_NOFOLLOW (a file or link already at the name is never opened)
+// and `mode` (less the umask); its name goes to `temp`.  The descriptor, or
+// -1 with errno set.
+int create_temporary_beside(const std::string& target, std::string& temp, unsigned mode = 0666);
+
+// Removes the door's temporaries in `folder` ("" for the current one, else
+// ending in "/") that are older than kStaleTemporarySeconds; a link is
+// removed itself, never followed, and nothing else is touched.
+void remove_stale_temporaries(const std::string& folder);
 
 // The whole content of a file, or false when it cannot be read.
 bool read_whole_file(const std::string& path, std::string& bytes, int* error = nullptr);

@@ -128,10 +128,11 @@ std::string identity_with_note(const std::string& note) {
     return id;
 }
 
-// Writes `bytes` to a new temporary file beside `path`; false with errno set
-// when that fails (the temporary is gone again then).
-bool write_temporary(const std::string& temp, const std::string& bytes) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// Writes `bytes` to a new temporary file beside `path` (an unpredictable
+// name, never a file or link already there); false with errno set when that
+// fails (the temporary is gone again then).
+bool write_temporary(const std::string& path, const std::string& bytes, std::string& temp) {
+    const int fd = create_temporary_beside(path, temp);
     if (fd < 0) return false;
     const bool written = write_all(fd, bytes);
     const int err = errno;
@@ -141,10 +142,6 @@ bool write_temporary(const std::string& temp, const std::string& bytes) {
         return false;
     }
     return true;
-}
-
-std::string temporary_for(const std::string& path) {
-    return path + ".tmp" + std::to_string(::getpid());
 }
 
 // A file system without hard links: plain exclusive creation, as before.
@@ -165,8 +162,8 @@ std::string node_lock_identity() {
 }
 
 bool node_lock_create(const std::string& path) {
-    const std::string temp = temporary_for(path);
-    if (!write_temporary(temp, node_lock_identity())) {
+    std::string temp;
+    if (!write_temporary(path, node_lock_identity(), temp)) {
         if (errno == ENOSPC || errno == EIO || errno == EDQUOT) runtime_error(kWriteError);
         runtime_error(dos_error_for_open(errno));
     }
@@ -176,9 +173,10 @@ bool node_lock_create(const std::string& path) {
     if (rc == 0) return true;
     if (err == EPERM || err == EOPNOTSUPP) return create_without_link(path);
     if (err != EEXIST) runtime_error(dos_error_for_open(err));
-    // DOS could not create a file where a folder stands either.
+    // DOS could not create a file where a folder stands either; a FIFO,
+    // device or socket at the name is no lock and is never waited for.
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) runtime_error(kAccessDenied);
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) runtime_error(kAccessDenied);
     return false;
 }
 
@@ -188,15 +186,18 @@ void node_lock_note(const std::string& path, const std::string& note) {
 
 bool node_lock_take_over_stale(const std::string& path, std::string& note) {
     note.clear();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     bool taken = false;
-    if (::flock(fd, LOCK_EX) == 0 && still_at_path(fd, path)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX) == 0 &&
+        still_at_path(fd, path)) {
         const std::string content = read_all(fd);
         if (holder_gone(content)) {
             const std::string kept = parse_identity(content)["note"];
-            const std::string temp = temporary_for(path);
-            taken = write_temporary(temp, identity_with_note(kept)) &&
+            std::string temp;
+            taken = write_temporary(path, identity_with_note(kept), temp) &&
                     (::rename(temp.c_str(), path.c_str()) == 0 || (::unlink(temp.c_str()), false));
             if (taken) note = kept;
         }

@@ -33,6 +33,16 @@ bool hex_digits(std::string_view text, std::size_t i, uint32_t& value) {
 
 }  // namespace
 
+std::string without_control_bytes(std::string_view text) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte != 127) clean += c;
+    }
+    return clean;
+}
+
 std::string ascii_upper(std::string_view text) {
     std::string out(text);
     for (char& c : out)

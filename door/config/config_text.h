@@ -10,6 +10,12 @@
 // a-z upper-cased; every other byte kept.
 std::string ascii_upper(std::string_view text);
 
+// The text without its control characters (bytes 0-31 and 127): what a
+// caller's name or a text read back from a shared file may hold of them
+// would move, wipe or query the next caller's terminal.  Bytes 128-255 are
+// code page 437 letters and signs and stay; a clean text is unchanged.
+std::string without_control_bytes(std::string_view text);
+
 // The first `width` characters of `text`.
 std::string cut_text(std::string_view text, std::size_t width);
 

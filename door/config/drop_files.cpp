@@ -47,11 +47,16 @@ void read_drop_file() {
     s.baud_rate = 0;
     run_reader();
     apply_wire_switches();
-    s.user_first_name = ascii_upper(cut_text(s.user_first_name, 30));
-    s.user_last_name = ascii_upper(cut_text(s.user_last_name, 30));
+    clean_caller_names();
     if (s.node_number == 0) s.node_number = 1;
     if (static_cast<int>(s.time_allowed) > static_cast<int>(s.max_time))
         s.time_allowed = static_cast<int16_t>(s.max_time);
+}
+
+void clean_caller_names() {
+    DoorSession& s = door_session;
+    s.user_first_name = ascii_upper(cut_text(without_control_bytes(s.user_first_name), 30));
+    s.user_last_name = ascii_upper(cut_text(without_control_bytes(s.user_last_name), 30));
 }
 
 void drop_file_error(const std::string& message) {

@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Records, Pcboard15, testing::ValuesIn(kPcb15));
 
 // Given names of spaces and NULs, we expect them stripped at both ends but
 // never below one character, and a full name without a space to give no
-// last name.
+// last name; a NUL left as that one character is a control byte, which the
+// name filter removes like any other.
 TEST(Pcboard15Names, StrippedNeverBelowOneCharacter) {
     ScratchDir dir;
     Record r = pcboard_15('Y', "2400 ", "     ", 30, '1', 0);
@@ -228,7 +229,7 @@ TEST(Pcboard15Names, StrippedNeverBelowOneCharacter) {
     dir.write("PCBoard.Sys", r.bytes);
     read_drop_file();
     EXPECT_EQ(" ", door_session.user_first_name);
-    EXPECT_EQ(std::string(1, '\0'), door_session.user_last_name);
+    EXPECT_EQ("", door_session.user_last_name);
 }
 
 // Given a PCBOARD.SYS of 10 bytes, we expect the general input/output error

@@ -57,7 +57,9 @@ std::string random_keys(std::size_t count, uint32_t seed) {
 // Given a million random keys (a tenth under the sanitizers), we expect after every key the 52
 // codes split between the stock, the hands and the cards played, every row's held equal to
 // top_index + 1 with its window, and scores that only grow; visits end only at a game over or when
-// the keys run out.
+// the keys run out.  Every third visit is of a caller whose drop-file name
+// line carries control sequences; after each game over the files and the
+// bulletins hold no control byte.
 TEST(KeyStream, RandomCallerKeysKeepTheRulesAfterEveryKey) {
     const std::filesystem::path old_cwd = std::filesystem::current_path();
     const std::string dir = key_stream::enter_data_dir();
@@ -72,14 +74,22 @@ TEST(KeyStream, RandomCallerKeysKeepTheRulesAfterEveryKey) {
     while (!keyboard_script_empty() && fault.empty()) {
         key_stream::set_up_door(false);
         ++visits;
-        key_stream::start_visit("KEYS " + std::to_string(visits), visits % 2 == 0);
+        const std::string number = std::to_string(visits);
+        const std::string name =
+            visits % 3 == 0 ? key_stream::caller_name_through_the_edge(
+                                  "Keys\x1b]0;" + number + "\x07 \x1b[2J\x7f" + number + "\x1bZ")
+                            : "KEYS " + number;
+        key_stream::start_visit(name, visits % 2 == 0);
         const int code =
             key_stream::play_passes(passes, 2'000'000, [&](const std::string& f, long at) {
                 fault =
                     f + " after pass " + std::to_string(at) + " of visit " + std::to_string(visits);
             });
         most_played = std::max(most_played, game_state.cards_played);
-        if (code == 0) ++games_over;
+        if (code == 0) {
+            ++games_over;
+            if (fault.empty()) fault = key_stream::check_stored_texts();
+        }
         ASSERT_TRUE(code == 0 || code == key_stream::kKeysUsedUp)
             << "visit " << visits << " ended with " << code;
     }

@@ -292,6 +292,13 @@ void quit_game() {
     ++play_day_entry().hand_number;
     // The score texts stored with the result are those of the day played.
     format_scores(game.player, game.play_day);
+    // A game of a month that another node has closed meanwhile belongs to
+    // no month's files: the notice, then the game is over.
+    if (check_in_month_closed()) {
+        show_month_ended();
+        game_over_prompt();
+        return;
+    }
     record_game_result();
     if (day_used_up(game.player, game.play_day) && make_up_offer_open()) {
         make_up_calendar();

@@ -176,9 +176,16 @@ std::string read_day_field() {
 }
 
 void make_up_calendar() {
+    // The offer stands only while the date still allows a pick: the marks
+    // are drawn from this very date, so the day prompt has an answer.
+    const DosDate now = clock_date();
+    if (!make_up_possible_on(now)) {
+        game.make_up_chosen = false;
+        return;
+    }
     for (int row = 8; row <= 14; ++row) clear_from(35, row);
     clear_from(35, 22);
-    read_today();
+    apply_date(now);
 
     std::array<DayMark, kDaysInRecord + 1> marks{};
     for (int day = 1; day <= game.days_in_month; ++day)

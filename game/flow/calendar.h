@@ -25,7 +25,10 @@ bool may_make_up(DayMark mark);
 int first_weekday(int today_weekday, int today);
 
 // Draws the calendar, asks "Play An Extra Day?" and on yes reads the day to
-// make up: sets play_day and make_up_chosen (false when declined).
+// make up: sets play_day and make_up_chosen (false when declined).  When
+// the date read at its start no longer allows a make-up day (another month
+// than the check-in's, or no day marked "m" or "l"), nothing is drawn or
+// asked and make_up_chosen is false.
 void make_up_calendar();
 
 // Clears the calendar area of the board.

@@ -206,4 +206,18 @@ TEST_F(CalendarTest, EraseCalendar) {
     }
 }
 
+// Given a calendar asked for when the date read at its start is already in
+// the next month, we expect nothing drawn and nothing asked, and no pick:
+// its day prompt would have no day to accept.
+TEST_F(CalendarTest, NothingToPickDrawsNothing) {
+    game.check_in_month_number = 1;
+    game.check_in_year = 2022;
+    clock_use_fake(2022, 2, 1, 0, 0, 5);
+    game.make_up_chosen = true;
+    EXPECT_EQ(0, calendar_with_keys({}));
+    EXPECT_FALSE(game.make_up_chosen);
+    EXPECT_EQ(std::string::npos, sent().find("Play An Extra Day?"));
+    EXPECT_EQ(20, game.today);  // the date values stay those of the visit
+}
+
 }  // namespace

@@ -2,14 +2,19 @@
 // changed in memory here; record_game_result writes it when the caller quits.
 #include "game/flow/check_in.h"
 
+#include "door/door_session.h"
 #include "door/terminal/terminal.h"
 #include "game/cards/board.h"
+#include "game/cards/moves.h"
 #include "game/flow/calendar.h"
+#include "game/flow/dates.h"
 #include "game/flow/day_panel.h"
 #include "game/flow/screens.h"
+#include "game/records/month_marker.h"
 #include "game/records/roster.h"
 #include "game/records/session.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/program_end.h"
 
 namespace {
@@ -55,6 +60,23 @@ void print_at(int x, int y, std::string_view text, int fore) {
     door_print(text);
 }
 
+// The date values at check-in name the month the visit belongs to.
+void remember_check_in_month() {
+    game.check_in_month_name = game.month_name;
+    game.check_in_month_number = game.month_number;
+    game.check_in_year = game.year;
+}
+
+bool in_check_in_month(const DosDate& now) {
+    if (game.check_in_month_number == 0)
+        return now.month == game.month_number && now.year == game.year;
+    return now.month == game.check_in_month_number && now.year == game.check_in_year;
+}
+
+const std::string& check_in_month_name() {
+    return game.check_in_month_number == 0 ? game.month_name : game.check_in_month_name;
+}
+
 }  // namespace
 
 int allowance(const PlayerRecord& record, int day) {
@@ -66,6 +88,7 @@ bool day_used_up(const PlayerRecord& record, int day) {
 }
 
 void check_in_player() {
+    remember_check_in_month();
     game.new_player = false;
     DosFile roster = open_roster();
     const PlayerLookup found = find_player(roster, game.player_name);
@@ -94,7 +117,31 @@ bool make_up_available() {
 }
 
 bool make_up_offer_open() {
-    return make_up_available() && game.player.make_up_used < game.settings.make_up_days;
+    return make_up_available() && game.player.make_up_used < game.settings.make_up_days &&
+           make_up_possible_on(clock_date());
+}
+
+bool make_up_possible_on(const DosDate& now) {
+    if (!in_check_in_month(now)) return false;
+    const int days = month_length(now.month, now.year);
+    for (int day = 1; day <= days && day <= kDaysInRecord; ++day)
+        if (may_make_up(day_mark(game.player, day, now.day))) return true;
+    return false;
+}
+
+bool check_in_month_closed() {
+    if (file_exists(kLockFileName)) return true;
+    if (!try_open(kMonthMarkerFileName, kMonthMarkerSize)) return false;
+    return read_month_marker().month_name != check_in_month_name();
+}
+
+void show_month_ended() {
+    const bool colour = game.color_display;
+    clear_prompt_area();
+    print_at(8, 17, "This Month Has Ended", colour ? 12 : 15);
+    print_at(5, 19, "This Game Is Not Recorded", colour ? 14 : 15);
+    pause_message();
+    read_today();
 }
 
 void show_no_hands_left() {

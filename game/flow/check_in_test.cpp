@@ -245,4 +245,38 @@ TEST_F(CheckInTest, MakeUpAvailable) {
     EXPECT_TRUE(make_up_offer_open());
 }
 
+// Given the caller checked in on 9 March 2026 with day 3 missed (a day to
+// pick), we expect the date read at the offer to decide: any day of March
+// allows it; the 1st of April, or March of another year, does not; and in
+// March a record with no day marked "m" or "l" up to that day does not
+// either, whatever make_up_available says.
+TEST_F(CheckInTest, MakeUpOfferOnlyWithinTheCheckInMonthAndWithADayToPick) {
+    set_date(2026, 3, 9);
+    PlayerRecord p = new_player_record(game.player_name);
+    for (int day = 1; day <= 9; ++day) p.days[day - 1] = {true, 200, 4, 0};
+    p.days[2] = {false, 0, 1, 0};
+    p.days_played = 8;
+    write_roster({p});
+    keys({""});
+    run(check_in_player);  // today used up: the calendar waits for Y/N
+    ASSERT_EQ(3, game.check_in_month_number);
+    struct Case {
+        DosDate now;
+        bool offered;
+    } cases[] = {
+        {{2026, 3, 9, 1}, true},  {{2026, 3, 31, 2}, true}, {{2026, 4, 1, 3}, false},
+        {{2027, 3, 9, 2}, false}, {{2025, 3, 9, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.offered, make_up_possible_on(c.now))
+            << c.now.year << "-" << c.now.month << "-" << c.now.day;
+    // Day 3 played out too: on the 9th nothing is left to pick.
+    game.player.days[2] = {true, 0, 4, 0};
+    EXPECT_TRUE(make_up_available());  // 8 started days on the 9th
+    EXPECT_FALSE(make_up_possible_on({2026, 3, 9, 1}));
+    EXPECT_FALSE(make_up_offer_open());
+    // The 10th, not yet started, is a day to pick once the date is the 10th.
+    EXPECT_TRUE(make_up_possible_on({2026, 3, 10, 2}));
+}
+
 }  // namespace

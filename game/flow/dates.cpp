@@ -55,7 +55,10 @@ std::string_view month_name_of(int month) {
 }
 
 void read_today() {
-    const DosDate date = clock_date();
+    apply_date(clock_date());
+}
+
+void apply_date(const DosDate& date) {
     game.today_weekday = static_cast<int16_t>(date.weekday);
     game.month_name = std::string(month_name_of(date.month));
     game.month_number = static_cast<int16_t>(date.month);

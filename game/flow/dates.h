@@ -9,10 +9,13 @@
 #include <string_view>
 
 #include "game/records/records.h"
+#include "platform/clock.h"
 
 // Reads the system date into the session's date values and sets play_day to
 // today.
 void read_today();
+// The same for a date already read.
+void apply_date(const DosDate& date);
 
 // Days of a month (1-12) of a Gregorian year.
 int16_t month_length(int month, int year);

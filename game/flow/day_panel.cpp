@@ -60,14 +60,14 @@ void show_day_champion() {
     const ChampionRecord champions = read_champion_record();
     const DayChampion& champion = day_champion(champions, game.play_day);
     door_set_color(15, 0);
-    print_at(11, 12, champion.name);
+    print_at(11, 12, shown_text(champion.name));
     if (game.color_display)
         door_set_color(15, 4);
     else
         door_set_color(0, 7);
     print_at(21, 13, std::string(11, ' '));
     const int column = day_score_column(champion.score);
-    if (column != 0) print_at(column, 13, champion.score_text);
+    if (column != 0) print_at(column, 13, shown_text(champion.score_text));
 }
 
 void show_day_panel() {

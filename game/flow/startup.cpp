@@ -9,10 +9,12 @@
 #include "game/records/records.h"
 #include "game/records/roster.h"
 #include "game/records/session.h"
+#include "platform/files.h"
 
 void prepare_data_files() {
     door_set_color(15, 0);
     door_goto(1, 1);
+    remove_stale_temporaries("");
     wait_for_maintenance_lock();
     read_today();
     if (!try_open(kChampionFileName, kChampionRecordSize)) create_champion_file();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "door/config/config_text.h"
 #include "platform/files.h"
 
 namespace {
@@ -229,6 +230,22 @@ MonthMarker decode_month_marker(std::string_view in) {
     marker.day = get_i16(in, kMarkerDay);
     marker.reserved = get_i16(in, kMarkerReserved);
     return marker;
+}
+
+std::string shown_text(std::string_view text) {
+    return without_control_bytes(text);
+}
+
+ChampionRecord with_shown_texts(ChampionRecord c) {
+    for (DayChampion& day : c.day_champions) {
+        day.name = shown_text(day.name);
+        day.score_text = shown_text(day.score_text);
+    }
+    c.last_month_name = shown_text(c.last_month_name);
+    c.last_month_score_text = shown_text(c.last_month_score_text);
+    c.record_name = shown_text(c.record_name);
+    c.record_score_text = shown_text(c.record_score_text);
+    return c;
 }
 
 bool try_open(const std::string& name, std::size_t /*record_size*/) {

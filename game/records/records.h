@@ -98,6 +98,13 @@ ChampionRecord decode_champion_record(std::string_view bytes);
 std::string encode_month_marker(const MonthMarker& marker);
 MonthMarker decode_month_marker(std::string_view bytes);
 
+// A text read back from the roster or the champion file (which an older
+// version or another tool may have written) as it may be sent to a caller
+// or written into a bulletin: without control characters.
+std::string shown_text(std::string_view text);
+// The champion record with every text in it made a shown_text.
+ChampionRecord with_shown_texts(ChampionRecord champions);
+
 // Opens an existing data file for reading and writing and closes it again:
 // false when it does not exist or cannot be opened so (start-up then creates
 // it).  The record size is that of the file's records; POSIX files need it

@@ -32,6 +32,13 @@ struct GameSession {
     int16_t days_in_month = 31;
     int16_t play_day = 1;  // today, or the make-up day picked
 
+    // The month the player checked in to (the date values at check-in): a
+    // game is recorded and a make-up day offered only within it.  Month 0:
+    // no check-in yet, the current date values count.
+    std::string check_in_month_name;
+    int16_t check_in_month_number = 0;
+    int16_t check_in_year = 0;
+
     // The current player (check-in sets them; the game's result writes the
     // record back with write_player_back of game/records/roster.h).
     PlayerRecord player;          // working copy of the player's roster record

@@ -65,7 +65,7 @@ RowPieces row_pieces(int place, const PlayerRecord& p) {
     RowPieces r;
     r.lead = place >= 10 ? "  " : "   ";
     r.place = std::to_string(place) + ".";
-    std::string name = p.name;
+    std::string name = shown_text(p.name);
     if (name.size() < 21) name += spaces(static_cast<int>(21 - name.size()));
     r.name_part = "  " + name + (p.last_day <= 9 ? " " : "");
     std::string last = std::to_string(p.last_day);
@@ -173,7 +173,9 @@ std::string file_bytes(const std::vector<std::string>& lines) {
 // single space never can, as on the PC).
 bool write_bulletin(const std::string& path, const std::vector<std::string>& lines) {
     if (path == " ") return false;
-    return try_replace_file(path, file_bytes(lines));
+    // A folder the door may not add files to, holding a bulletin it may
+    // write, still gets the bulletin: written over in place.
+    return try_replace_file(path, file_bytes(lines), nullptr, ReplaceFallback::in_place);
 }
 
 void show_bulletin_error() {
@@ -206,7 +208,7 @@ BulletinLines build_bulletins() {
         rows.push_back(row_pieces(static_cast<int>(rows.size()) + 1, player));
     }
     file_close(roster);
-    const ChampionRecord champions = read_champion_record();
+    const ChampionRecord champions = with_shown_texts(read_champion_record());
     return {plain_lines(rows, champions), ansi_lines(rows, champions)};
 }
 

@@ -94,7 +94,7 @@ void draw_scores_frame(int day) {
 
 void print_day_score(int row, const PlayerRecord& p, int day) {
     door_goto(20, row);
-    print_in(15, p.name);
+    print_in(15, shown_text(p.name));
     const DayEntry& entry = day_entry(p, day);
     if (!entry.started) {
         door_goto(49, row);
@@ -139,7 +139,7 @@ bool list_day_scores(DosFile& roster, const RankingTable& table, int day) {
 void show_daily_champs() {
     draw_title(kChampsTitleColumn, " Daily Champs");
     draw_champs_frame();
-    const ChampionRecord champions = read_champion_record();
+    const ChampionRecord champions = with_shown_texts(read_champion_record());
     for (int day = 1; day <= game.days_in_month && day <= kDaysInRecord; ++day)
         print_champion(day, day_champion(champions, day));
     print_press_any_key_stars();

@@ -102,7 +102,7 @@ void print_player_row(int32_t place, int row, const PlayerRecord& p) {
     door_goto(place > 9 ? 3 : 4, row);
     door_print(std::to_string(place) + ".");
     door_goto(8, row);
-    print_in(plain_or(14, 15), p.name);
+    print_in(plain_or(14, 15), shown_text(p.name));
     door_set_color(15, 0);
     door_goto(p.last_day > 9 ? 29 : 30, row);
     door_print(std::to_string(p.last_day));
@@ -159,7 +159,7 @@ void print_press_any_key() {
 void show_score_card() {
     draw_title();
     draw_frame();
-    draw_champion_lines(read_champion_record());
+    draw_champion_lines(with_shown_texts(read_champion_record()));
     DosFile roster = open_read(kRosterFileName);
     const RankingTable table = rank_roster_by_month(roster);
     if (list_players(roster, table)) {

@@ -17,7 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "door/config/drop_files.h"
+#include "door/config/drop_text.h"
 #include "door/door_session.h"
 #include "door/terminal/call_guard.h"
 #include "door/terminal/local_screen.h"
@@ -28,12 +31,14 @@
 #include "game/flow/check_in.h"
 #include "game/flow/dates.h"
 #include "game/flow/day_panel.h"
+#include "game/flow/game_settings.h"
 #include "game/records/champion_file.h"
 #include "game/records/records.h"
 #include "game/records/roster.h"
 #include "game/records/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/idle_wait.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
@@ -114,6 +119,63 @@ inline void start_visit(const std::string& name, bool colour) {
     paint_window(game_state.main_hand, kMainHandTopRow);
     show_counters(game_state);
     draw_key_help();
+}
+
+// The player's name a drop file's name line `raw` gives: split, cleaned and
+// upper-cased as every reader's name is, then cut as start-up cuts it.
+inline std::string caller_name_through_the_edge(std::string_view raw) {
+    door_session.user_first_name.clear();
+    door_session.user_last_name.clear();
+    split_caller_name(raw);
+    clean_caller_names();
+    return make_player_name(door_session.user_first_name, door_session.user_last_name);
+}
+
+// Texts of the door's files that a caller or a bulletin reader gets: the
+// roster's names, the champion file's texts and both bulletins hold no
+// control byte (the ANSI bulletin only the door's own ESC "[" sequences, and
+// both only CR LF as line ends).  Empty when all is clean.
+inline std::string check_stored_texts() {
+    auto bytes_of = [](const char* name) {
+        std::string b;
+        read_whole_file(name, b);
+        return b;
+    };
+    auto dirty = [](std::string_view text) {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+        return false;
+    };
+    const std::string roster = bytes_of(kRosterFileName);
+    for (std::size_t at = 0; at + kPlayerRecordSize <= roster.size(); at += kPlayerRecordSize)
+        if (dirty(
+                decode_player_record(std::string_view(roster).substr(at, kPlayerRecordSize)).name))
+            return "a roster name holds a control byte";
+    const ChampionRecord c = decode_champion_record(bytes_of(kChampionFileName));
+    for (const DayChampion& d : c.day_champions)
+        if (dirty(d.name) || dirty(d.score_text)) return "a day champion holds a control byte";
+    for (const std::string* t :
+         {&c.last_month_name, &c.last_month_score_text, &c.record_name, &c.record_score_text})
+        if (dirty(*t)) return "a champion text holds a control byte";
+    const std::string plain = bytes_of("TOOLSHAC.ASC");
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const auto b = static_cast<unsigned char>(plain[i]);
+        if (plain.compare(i, 2, "\r\n") == 0)
+            ++i;
+        else if (b < 32 || b == 127)
+            return "the plain bulletin holds a control byte";
+    }
+    const std::string ansi = bytes_of("TOOLSHAC.ANS");
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        const auto b = static_cast<unsigned char>(ansi[i]);
+        if (ansi.compare(i, 2, "\r\n") == 0)
+            ++i;
+        else if (b == 27 && i + 1 < ansi.size() && ansi[i + 1] == '[')
+            ++i;
+        else if (b < 32 || b == 127)
+            return "the ANSI bulletin holds a control byte of its own";
+    }
+    return {};
 }
 
 // Lays the deal out from `bytes` (a shuffle driven by them) in place of the
