@@ -48,6 +48,7 @@ struct DoorSession {
     bool fossil_external = false;
     uint32_t lock_baud = 0;
     std::string drop_path;
+    std::string drop_file;  // /P: named an existing file: that file is the drop file
     uint16_t port_base[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
     uint8_t port_irq[4] = {4, 3, 4, 3};
     bool local_rip = false;

@@ -54,6 +54,6 @@ void read_drop_file() {
         s.time_allowed = static_cast<int16_t>(s.max_time);
 }
 
-void drop_file_error(const std::string& message) {
-    door_config_error(message);
+void drop_file_error(const std::string& message, const std::string& log_detail) {
+    door_config_error(message, log_detail);
 }
