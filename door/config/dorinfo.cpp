@@ -20,7 +20,9 @@ void read_baud_line(const std::string& line) {
     if (part == "LOCA" || part == "LOCAL" || s.baud_rate == 0) s.local_mode = true;
 }
 
-std::string dorinfo_name(const std::string& node) { return "DORINFO" + node + ".DEF"; }
+std::string dorinfo_name(const std::string& node) {
+    return "DORINFO" + node + ".DEF";
+}
 
 // Upper-case hexadecimal, as Synchronet numbers its nodes in this name:
 // 10 is "A", 15 "F", 16 "10".
