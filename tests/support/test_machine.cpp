@@ -79,7 +79,7 @@ void TestMachine::use_sample_setup() const {
 void TestMachine::write_config(const std::vector<std::string>& lines) const {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
-    write_file("Toolshac.cfg", text);
+    write_file("TOOLSHAC.CFG", text);
 }
 
 void TestMachine::set_clock(int year, int month, int day, int hour, int minute, int second) {

@@ -40,7 +40,7 @@ public:
     bool has_file(const std::string& name) const;
     // Copies sample/ of the source tree into the door directory.
     void use_sample_setup() const;
-    // Writes Toolshac.cfg from lines (joined with CR LF).
+    // Writes TOOLSHAC.CFG from lines (joined with CR LF).
     void write_config(const std::vector<std::string>& lines) const;
 
     // The clock at the start of the run (local time).
@@ -64,9 +64,9 @@ public:
     // the script.
     void answer_local_logon(const std::string& keys) { logon_answer_ = keys; }
 
-    // Runs Toolshac with these arguments (default: Toolshac.cfg); the caller
+    // Runs Toolshac with these arguments (default: TOOLSHAC.CFG); the caller
     // is remote when `remote` is set (a memory wire), local otherwise.
-    int run(const std::vector<std::string>& args = {"Toolshac.cfg"});
+    int run(const std::vector<std::string>& args = {"TOOLSHAC.CFG"});
 
     // Local screen (absolute 1-based columns and rows).
     CellView cell(int x, int y) const;

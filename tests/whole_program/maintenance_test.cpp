@@ -695,7 +695,7 @@ struct RemoteDoor {
             if (on_socket) ::dup2(door_end, 3);
             for (int i = on_socket ? 4 : 3; i < 256; ++i) ::close(i);
             if (::chdir(dir.c_str()) != 0) ::_exit(120);
-            ::execl(binary.c_str(), binary.c_str(), "Toolshac.cfg", on_socket ? "/H:3" : "/S",
+            ::execl(binary.c_str(), binary.c_str(), "TOOLSHAC.CFG", on_socket ? "/H:3" : "/S",
                     static_cast<char*>(nullptr));
             ::_exit(121);
         }
@@ -757,11 +757,11 @@ class LockBoxRemote : public ::testing::TestWithParam<LockBoxEnd> {};
 TEST_P(LockBoxRemote, EndsWhileWaiting) {
     TestMachine m;
     m.use_sample_setup();
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     const std::size_t at = cfg.find("BBSTYPE LOCAL");
     ASSERT_NE(std::string::npos, at);
     cfg.replace(at, 13, "BBSTYPE DOORSYS");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     std::string door_sys;
     for (const char* l : {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
                           "Y",     "Y",     "John Smith", "Springfield", "555",   "555", "PW",
