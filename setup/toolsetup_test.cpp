@@ -232,3 +232,25 @@ TEST(SetupOldFile, AFailedWriteIsARunTimeError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Given --help, we expect the usage on standard output, exit code 0, no
+// setup screen drawn and no file written.
+TEST(SetupHelp, UsageWithoutTheScreen) {
+    SetupTempDir dir;
+    screen_reset();
+    std::string name = "toolsetup", arg = "--help";
+    char* argv[] = {name.data(), arg.data(), nullptr};
+    testing::internal::CaptureStdout();
+    const int code = toolsetup_main(2, argv);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0, code);
+    EXPECT_NE(std::string::npos, out.find("Usage: toolsetup")) << out;
+    EXPECT_NE(std::string::npos, out.find("TOOLSHAC.CFG")) << out;
+    EXPECT_NE(std::string::npos, out.find("man toolsetup")) << out;
+    EXPECT_EQ(0, dir.file_count());
+    EXPECT_EQ(std::string(80, ' '), screen_text(1, 1, 80));
+}
+
+}  // namespace

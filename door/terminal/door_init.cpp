@@ -97,7 +97,7 @@ void wire_known() {
 
 void door_guard_callers_line() {
     const CallerSwitches c = scan_caller_switches();
-    system_log_set_node(c.node);
+    system_log_set_node(c.node == 0 ? 1 : c.node);
     if (c.caller_on_stdio) keep_console_dark(c.socket_handle);
 }
 
