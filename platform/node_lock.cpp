@@ -167,7 +167,8 @@ bool node_lock_name_is_program(const std::string& path) {
     char head[4] = {};
     const ssize_t n = ::read(fd, head, sizeof head);
     ::close(fd);
-    if (n >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') return true;
+    if (n >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F')
+        return true;
     return n >= 2 && head[0] == '#' && head[1] == '!';
 }
 

@@ -3,8 +3,8 @@
 #include "door/config/local_logon.h"
 
 #include "door/config/config_text.h"
-#include "door/config/drop_readers.h"
 #include "door/config/drop_files.h"
+#include "door/config/drop_readers.h"
 #include "door/config/drop_text.h"
 #include "door/door_session.h"
 #include "door/terminal/local_screen.h"

@@ -1,8 +1,9 @@
 // Door start-up, in the fixed order the door needs.
 #include "door/terminal/door_init.h"
 
-#include <csignal>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "door/config/config_switches.h"
 #include "door/config/config_text.h"
