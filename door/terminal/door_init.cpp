@@ -88,10 +88,18 @@ void guard_door32_caller() {
 }
 
 // Once the wire is open (or the call is local) the console may draw, unless
-// the wire took the terminal for the caller (then it is null).
+// the wire took the terminal for the caller (then it is null), and the log
+// knows which descriptors are the caller's.
 void wire_known() {
+    const DoorSession& s = door_session;
     console_release();
-    system_log_set_node(door_session.node_number);
+    system_log_set_node(s.node_number);
+    if (s.local_mode || s.wire_choice == WireChoice::serial_port)
+        system_log_set_caller_descriptors({});
+    else if (console_is_null())
+        system_log_set_caller_descriptors({STDIN_FILENO, STDOUT_FILENO});
+    else if (s.wire_choice == WireChoice::socket)
+        system_log_set_caller_descriptors({s.socket_handle});
 }
 
 }  // namespace
