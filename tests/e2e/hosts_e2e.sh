@@ -17,13 +17,16 @@ trap e2e_stop EXIT
 cp -r "$src/sample/." "$E2E_DIR/"
 e2e_keys "cd $E2E_DIR" Enter
 
-# Runs a shell line in the pane on a clear screen and waits for its end.
+# Runs a shell line in the pane on a clear screen and waits for its end
+# (each run's own end mark, so an earlier one on the screen does not count).
+runs=0
 run_line() {
-    e2e_keys "clear; $1; echo EXIT=\$?" Enter
-    e2e_wait_for "EXIT=" 30
+    runs=$((runs + 1))
+    e2e_keys "clear; $1; echo EXIT=\$? RUN\$(($runs))" Enter
+    e2e_wait_for "RUN$runs" 60
     sleep 0.2
 }
-exit_code() { e2e_screen | sed -n 's/^EXIT=\([0-9]*\).*/\1/p' | tail -1; }
+exit_code() { e2e_screen | sed -n "s/^EXIT=\([0-9]*\) RUN$runs\$/\1/p" | tail -1; }
 screen_has() { e2e_screen | grep -qxF -- "$1"; }
 
 sed 's/^BBSTYPE LOCAL\r$/BBSTYPE DOORSYS\r/' "$E2E_DIR/TOOLSHAC.CFG" > "$E2E_DIR/doorsys.cfg"
