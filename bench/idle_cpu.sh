@@ -19,7 +19,7 @@ cleanup() {
 trap cleanup EXIT
 cp -r "$here/sample/." "$dir/"
 
-tmux -L "$sock" -f /dev/null new-session -d -s idle -x 80 -y 25 "cd '$dir' && exec '$toolshac' Toolshac.cfg"
+tmux -L "$sock" -f /dev/null new-session -d -s idle -x 80 -y 25 "cd '$dir' && exec '$toolshac' TOOLSHAC.CFG"
 socket_file=$(tmux -L "$sock" display -p '#{socket_path}')
 tmux -L "$sock" set-option -t idle status off >/dev/null
 pid=$(tmux -L "$sock" display -p -t idle '#{pane_pid}')

@@ -12,7 +12,7 @@ dir=$(mktemp -d /tmp/toolshac-bench-XXXXXX)
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
 cp "$here"/sample/* "$dir"/
 
-tmux -L "$sock" -f /dev/null new-session -d -s bench -x 80 -y 25 "cd '$dir' && exec '$bin' Toolshac.cfg"
+tmux -L "$sock" -f /dev/null new-session -d -s bench -x 80 -y 25 "cd '$dir' && exec '$bin' TOOLSHAC.CFG"
 screen() { tmux -L "$sock" capture-pane -p -t bench; }
 wait_for() {
     for ((i = 0; i < 100; i++)); do

@@ -17,7 +17,7 @@ def start(door_dir):
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(door_dir)
-        os.execv(binary, [binary, "Toolshac.cfg"])
+        os.execv(binary, [binary, "TOOLSHAC.CFG"])
     return pid, fd
 
 

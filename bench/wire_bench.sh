@@ -19,7 +19,7 @@ extra=${3:-}
 dir=$(mktemp -d /tmp/toolshac-wirebench-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 cp -r "$here/sample/." "$dir/"
-sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$dir/Toolshac.cfg"
+sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$dir/TOOLSHAC.CFG"
 printf '%s\r\n' COM1: 38400 8 1 38400 Y Y Y Y "John Smith" Springfield 555 555 PW 30 12 \
     01/15/26 2700 60 GR > "$dir/DOOR.SYS"
 
@@ -28,7 +28,7 @@ import os, pty, select, signal, statistics, subprocess, sys, time
 
 door, where, idle_seconds, extra = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
 master, slave = pty.openpty()
-args = [door, "Toolshac.cfg", "/S"] + ([extra] if extra else [])
+args = [door, "TOOLSHAC.CFG", "/S"] + ([extra] if extra else [])
 proc = subprocess.Popen(args, cwd=where, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
                         start_new_session=True)
 os.close(slave)

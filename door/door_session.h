@@ -48,6 +48,7 @@ struct DoorSession {
     bool fossil_external = false;
     uint32_t lock_baud = 0;
     std::string drop_path;
+    std::string drop_file;  // /P: named an existing file: that file is the drop file
     uint16_t port_base[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
     uint8_t port_irq[4] = {4, 3, 4, 3};
     bool local_rip = false;
@@ -65,6 +66,7 @@ struct DoorSession {
     // abnormal ends then delete the lock file, so other nodes are not left
     // waiting for it.
     bool holds_lock = false;
+    std::string lock_file;  // door_lock_file_name's choice; empty until made
 
     // Linux wires (additions beyond the PC's serial port).
     WireChoice wire_choice = WireChoice::serial_port;
@@ -78,6 +80,15 @@ extern DoorSession door_session;
 
 // The maintenance lock file: no extension, in the current directory.
 inline constexpr const char* kLockFileName = "Toolshac";
+// The lock's name when the door program itself, called Toolshac on Linux,
+// sits in the door directory under the lock's name.
+inline constexpr const char* kProgramLockFileName = "Toolshac.lck";
+
+// The lock file this run uses: kLockFileName, or kProgramLockFileName when a
+// program occupies that name (every node sees the same program file, so
+// all agree).  Decided at the first call of the run; the system log says so
+// once when the other name is used.
+const std::string& door_lock_file_name();
 
 // Deletes the lock file when this node holds it (abnormal ends).
 void door_delete_lock_if_held();

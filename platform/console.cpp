@@ -15,7 +15,7 @@
 namespace {
 
 struct Console {
-    enum class State { unopened, open, null, closed } state = State::unopened;
+    enum class State { unopened, held, open, null, closed } state = State::unopened;
     int fd = -1;
     termios saved{};
     bool saved_valid = false;
@@ -65,10 +65,40 @@ void fatal_signal(int sig) {
 
 void termination_signal(int sig) { request_termination(sig); }
 
+bool blank_row(const Cell (&row)[kScreenColumns]) {
+    for (const Cell& c : row)
+        if (c.ch != ' ' && c.ch != 0) return false;
+    return true;
+}
+
+// The rows of the screen up to the last one that is not blank, in their
+// colours, on the terminal's main screen: what a PC left on its monitor when
+// the program ended.
+void print_last_screen() {
+    int rows = kScreenRows;
+    while (rows > 0 && blank_row(text_screen.cells[rows - 1])) --rows;
+    std::string out;
+    for (int row = 0; row < rows; ++row) {
+        int end = kScreenColumns;
+        const Cell* cells = text_screen.cells[row];
+        while (end > 0 && (cells[end - 1].ch == ' ' || cells[end - 1].ch == 0)) --end;
+        int last_attr = -1;
+        for (int col = 0; col < end; ++col) {
+            if (cells[col].attr != last_attr) {
+                append_sgr(out, cells[col].attr);
+                last_attr = cells[col].attr;
+            }
+            cp437::append_utf8(out, cells[col].ch == 0 ? ' ' : cells[col].ch);
+        }
+        out += "\x1b[0m\r\n";
+    }
+    write_all(con.fd, out.data(), out.size());
+}
+
 }  // namespace
 
 void console_open() {
-    if (con.state != Console::State::unopened) return;
+    if (con.state != Console::State::unopened) return;  // held, open, null or closed
     if (!::isatty(STDOUT_FILENO)) {
         con.state = Console::State::null;
         return;
@@ -96,6 +126,15 @@ void console_use_null() {
     con.state = Console::State::null;
 }
 
+void console_hold() {
+    if (con.state == Console::State::unopened) con.state = Console::State::held;
+}
+
+void console_release() {
+    if (con.state == Console::State::held) con.state = Console::State::unopened;
+}
+
+bool console_is_held() { return con.state == Console::State::held; }
 bool console_is_null() { return con.state == Console::State::null; }
 bool console_is_open() { return con.state == Console::State::open; }
 int console_input_fd() { return con.state == Console::State::open ? STDIN_FILENO : -1; }
@@ -141,13 +180,12 @@ void console_present() {
 }
 
 void console_close() {
-    if (con.state == Console::State::open) {
-        write_all(con.fd, kRestore, sizeof kRestore - 1);
-        if (con.saved_valid) tcsetattr(con.fd, TCSANOW, &con.saved);
-        con.state = Console::State::closed;
-    }
-    const std::string notes = take_notes_after_exit();
-    if (!notes.empty()) write_all(con.fd >= 0 ? con.fd : STDERR_FILENO, notes.data(), notes.size());
+    if (con.state != Console::State::open) return;
+    write_all(con.fd, kRestore, sizeof kRestore - 1);
+    if (con.saved_valid) tcsetattr(con.fd, TCSANOW, &con.saved);
+    con.state = Console::State::closed;
+    // A run that ended by an error leaves its last screen readable.
+    if (!take_notes_after_exit().empty()) print_last_screen();
 }
 
 void console_install_signal_handlers() {

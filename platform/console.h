@@ -11,11 +11,20 @@ void console_open();
 // Turns the console into a null console (nothing drawn, terminal untouched).
 void console_use_null();
 bool console_is_null();
+// Keeps an unopened console dark (not opened, nothing drawn, no keys read)
+// while the terminal may still be the caller's line; released, it opens at
+// the next present and draws the whole screen.
+void console_hold();
+void console_release();
+bool console_is_held();
 bool console_is_open();
 // Draws what changed on the text screen; flushes the bytes.
 void console_present();
 // Gives the terminal back: main screen, cooked mode, cursor shown, default
-// colours; then prints the notes left for after the exit.
+// colours.  When notes were left for after the exit (the run ended by an
+// error), the last screen's rows up to the last non-blank one are printed on
+// the main screen and the notes are taken.  A console that never opened
+// leaves the notes alone.
 void console_close();
 // The terminal's file descriptor for input, or -1.
 int console_input_fd();

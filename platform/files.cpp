@@ -12,11 +12,13 @@
 #include <ctime>
 
 #include "platform/program_end.h"
+#include "platform/system_log.h"
 #include "platform/text_screen.h"
 
 void runtime_error(int code) {
     screen_write_line("Runtime error " + std::to_string(code));
     screen_note_after_exit("Runtime error " + std::to_string(code));
+    system_log_error("Runtime error " + std::to_string(code));
     end_program(code);
 }
 

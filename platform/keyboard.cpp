@@ -188,4 +188,10 @@ void keyboard_script_push(std::string_view codes) {
 }
 void keyboard_script_clear() { script.clear(); }
 bool keyboard_script_empty() { return script.empty(); }
+bool keyboard_present() {
+    if (source != Source::terminal) return source == Source::script;
+    if (console_input_fd() < 0) console_open();
+    return console_input_fd() >= 0 && ::isatty(console_input_fd());
+}
+
 int keyboard_input_fd() { return source == Source::terminal ? console_input_fd() : -1; }

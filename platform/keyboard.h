@@ -47,5 +47,8 @@ void keyboard_use_script();    // keys only from keyboard_script_push
 void keyboard_script_push(std::string_view codes);
 void keyboard_script_clear();
 bool keyboard_script_empty();
+// Whether keys can come at all: a script, or the console's terminal open on
+// a terminal device (opened here when it can be).
+bool keyboard_present();
 // The terminal's input descriptor when the keyboard reads one, else -1.
 int keyboard_input_fd();

@@ -155,6 +155,20 @@ bool create_without_link(const std::string& path) {
 
 }  // namespace
 
+bool node_lock_name_is_program(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    char head[4] = {};
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (n >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F')
+        return true;
+    return n >= 2 && head[0] == '#' && head[1] == '!';
+}
+
 std::string node_lock_identity() {
     const pid_t pid = ::getpid();
     return "pid=" + std::to_string(pid) + " start=" + process_start(pid) + " boot=" + boot_id() +

@@ -33,5 +33,10 @@ void node_lock_note(const std::string& path, const std::string& note);
 bool node_lock_take_over_stale(const std::string& path, std::string& note);
 bool node_lock_take_over_stale(const std::string& path);
 
+// True when the file at `path` is a program rather than a lock: a regular
+// file with an execute bit set, or one that starts as an ELF binary or a
+// "#!" script.  On Linux the door program itself may carry the lock's name.
+bool node_lock_name_is_program(const std::string& path);
+
 // The identity written into a lock file by this process (for tests).
 std::string node_lock_identity();

@@ -208,3 +208,56 @@ TEST_F(NodeLockTest, EightProcessesTakingOverOneWins) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ProgramCheck {
+    const char* what;
+    std::string bytes;  // "" with `folder`: a folder of that name
+    fs::perms perms;
+    bool folder;
+    bool is_program;
+};
+
+const ProgramCheck kProgramChecks[] = {
+    {"ELF binary without execute bits", std::string("\x7f" "ELF\x02", 5), fs::perms::owner_read,
+     false, true},
+    {"#! script", "#!/bin/sh\n", fs::perms::owner_read, false, true},
+    {"execute bit for the group only", "x", fs::perms::owner_read | fs::perms::group_exec, false,
+     true},
+    {"another node's lock", "pid=1 boot=x", fs::perms::owner_read | fs::perms::owner_write, false,
+     false},
+    {"an empty lock", "", fs::perms::owner_read | fs::perms::owner_write, false, false},
+    {"a text starting with ELF but no 0x7f", "ELF", fs::perms::owner_read, false, false},
+    {"a single #", "#", fs::perms::owner_read, false, false},
+    {"a folder", "", fs::perms::owner_all, true, false},
+};
+
+class LockNameIsProgram : public testing::TestWithParam<ProgramCheck> {};
+
+// Given what stands under the lock's name, we expect a program recognised by
+// its execute bits, an ELF header or "#!", and nothing else taken for one.
+TEST_P(LockNameIsProgram, RecognisesPrograms) {
+    const ProgramCheck& c = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("toolshac-prog-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "Toolshac";
+    if (c.folder)
+        fs::create_directory(file);
+    else
+        std::ofstream(file, std::ios::binary) << c.bytes;
+    fs::permissions(file, c.perms);
+    EXPECT_EQ(c.is_program, node_lock_name_is_program(file.string())) << c.what;
+    fs::permissions(file, fs::perms::owner_all);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LockNameIsProgram, testing::ValuesIn(kProgramChecks));
+
+// Given no file at all, we expect no program.
+TEST(LockNameIsProgramMissing, NoFileIsNoProgram) {
+    EXPECT_FALSE(node_lock_name_is_program("/nonexistent/Toolshac"));
+}
+
+}  // namespace

@@ -10,4 +10,4 @@ mkdir -p "$run_dir"
 cp -r "$root/sample/." "$run_dir/"
 cd "$run_dir"
 echo "Door directory: $run_dir"
-exec "$root/build/Toolshac" Toolshac.cfg
+exec "$root/build/Toolshac" TOOLSHAC.CFG

@@ -3,6 +3,8 @@
 // it.
 #include "setup/field_input.h"
 
+#include <algorithm>
+
 #include "platform/text_screen.h"
 #include "setup/setup_keys.h"
 
@@ -29,18 +31,38 @@ void blank_field(const FieldLayout& field, int count) {
     screen_goto(field.input_x, field.input_y);
 }
 
+// A scrolling field's cells show the last characters of the text (all of
+// it while it fits) and blanks over the cells typed on before; the cursor
+// stands right after the text.  `painted` counts the cells typed on so far.
+void show_text_end(const FieldLayout& field, const std::string& text, std::size_t& painted) {
+    const std::size_t width = static_cast<std::size_t>(field.input_width);
+    const std::size_t shown = std::min(text.size(), width);
+    screen_goto(field.input_x, field.input_y);
+    screen_write(text.substr(text.size() - shown));
+    if (painted > shown) screen_write(std::string(painted - shown, ' '));
+    painted = std::max(painted, shown);
+    screen_goto(field.input_x + static_cast<int>(shown), field.input_y);
+}
+
 std::string read_text_field(const FieldLayout& field) {
     std::string text;
+    std::size_t painted = 0;
     for (;;) {
         const uint8_t key = read_setup_key();
         if (key == kEnter) return text;
         if (key == kBackspace) {
             if (text.empty()) continue;
             text.pop_back();
-            blank_cell(field, text.size());
+            if (field.scrolls)
+                show_text_end(field, text, painted);
+            else
+                blank_cell(field, text.size());
         } else if (text.size() < static_cast<std::size_t>(field.limit)) {
-            show_key_at(field, text.size(), key);
             text += static_cast<char>(key);
+            if (field.scrolls)
+                show_text_end(field, text, painted);
+            else
+                show_key_at(field, text.size() - 1, key);
         }
     }
 }

@@ -13,8 +13,10 @@ constexpr std::string_view kYesNo = "YyNn";
 constexpr FieldLayout kFields[kFieldCount] = {
     {"Sysop's First Name:"_cp, 3, 3, 3, 4, 26, 26, {}},
     {"Sysop's Last Name:"_cp, 3, 5, 3, 6, 26, 26, {}},
-    {"ANSI Bulletin Path:"_cp, 3, 7, 3, 8, 26, 26, {}},
-    {"ASCII Bulletin Path:"_cp, 3, 9, 3, 10, 26, 26, {}},
+    // A Linux path is longer than 26 cells: the two paths scroll within
+    // them and hold what the door reads for lines 3 and 4.
+    {"ANSI Bulletin Path:"_cp, 3, 7, 3, 8, 26, 255, {}, true},
+    {"ASCII Bulletin Path:"_cp, 3, 9, 3, 10, 26, 255, {}, true},
     {"Name Of Your BBS:"_cp, 3, 11, 3, 12, 26, 26, {}},
     {"Number Of Hands Per Day:"_cp, 3, 13, 3, 14, 2, 1, "12345"},
     {"# Of Make Up Days:"_cp, 33, 3, 33, 4, 2, 1, "012345"},

@@ -37,6 +37,7 @@ struct FieldLayout {
     int input_x, input_y, input_width;  // the black-on-grey input cells
     int limit;                          // text fields: most characters kept; one-key fields: 1
     std::string_view keys;              // one-key fields: the keys taken; empty for text fields
+    bool scrolls = false;               // holds more than its cells: they show the end of the text
 };
 
 const FieldLayout& field_layout(FieldId field);

@@ -368,3 +368,36 @@ TEST(SetupScreen, NStartsOverFromEmptyFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// Given a bulletin path longer than its 26 cells, we expect the cells to
+// show its last 26 characters in 7 on 0 with the cursor right after them,
+// and Backspace to bring back the character that scrolled out.
+TEST(SetupScreen, BulletinPathScrollsWithinItsCells) {
+    SetupTempDir dir;
+    const std::string path = "/home/sysop/bbs/text/bulletins/toolshac.ans";  // 43 characters
+    run_toolsetup_on_keys("M\rA\r" + path);
+    expect_cells(3, 8, path.substr(path.size() - 26), 0x07);
+    expect_cursor(29, 8);
+    expect_cells(29, 8, " ", 0x47);
+    run_toolsetup_on_keys("M\rA\r" + path + "\b");
+    expect_cells(3, 8, path.substr(path.size() - 27, 26), 0x07);
+    expect_cursor(29, 8);
+    // Back to a path that fits: blanks where the end stood, the rest as typed.
+    run_toolsetup_on_keys("M\rA\r" + path + std::string(20, '\b'));
+    expect_cells(3, 8, path.substr(0, 23) + "   ", 0x07);
+    expect_cursor(26, 8);
+}
+
+// Given a short path, we expect it drawn as every text field draws it: the
+// untyped cells stay black on grey.
+TEST(SetupScreen, ShortBulletinPathLeavesTheOtherCellsGrey) {
+    SetupTempDir dir;
+    run_toolsetup_on_keys("M\rA\rbul/x\b");
+    expect_cells(3, 8, "bul/ ", 0x07);
+    expect_cells(8, 8, std::string(21, ' '), 0x70);
+    expect_cursor(7, 8);
+}
+
+}  // namespace

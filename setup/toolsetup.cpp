@@ -4,6 +4,8 @@
 #include "setup/toolsetup.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
@@ -93,9 +95,38 @@ int run_setup(int, char**) {
     return 0;
 }
 
+constexpr const char kUsage[] =
+    "toolsetup: the setup program of Tool-Shack Solitaire 1.2.\n"
+    "\n"
+    "Usage: toolsetup\n"
+    "       toolsetup --help\n"
+    "\n"
+    "Shows one screen of fields on the terminal and, once the answers are\n"
+    "confirmed with Y, writes TOOLSHAC.CFG in the current directory (an\n"
+    "existing file is replaced; N starts again from empty fields).  Text\n"
+    "fields end with Enter; the one-key fields (hands, make-up days and the\n"
+    "Y/N answers) take one key of their set and also wait for Enter.\n"
+    "Ctrl-C leaves without writing anything.\n"
+    "\n"
+    "More: man toolsetup, man Toolshac, and the README's sysop guide.\n";
+
+// A question a sysop types at the shell prompt, answered on standard output
+// without opening the setup screen.  True when argument 1 was one.
+bool answered_shell_option(int argc, char** argv) {
+    if (argc < 2 || argv[1] == nullptr) return false;
+    const std::string_view arg = argv[1];
+    if (arg == "--help") {
+        std::fputs(kUsage, stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 }  // namespace toolsetup
 
 int toolsetup_main(int argc, char** argv) {
+    if (toolsetup::answered_shell_option(argc, argv)) return 0;
     return run_program(toolsetup::run_setup, argc, argv);
 }

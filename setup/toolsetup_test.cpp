@@ -110,9 +110,20 @@ const FileCase kFileCases[] = {
      {.hands = "06x3", .make_up = "6 2", .mono = "3N", .port = "52", .fossil = "Zn"},
      head_type_then({"COMPORT 2"})},
     {"a one-key field keeps its first key", {.hands = "34", .mono = "NY"}, head_type_then({})},
-    {"text limits: names and paths 26",
-     {.first = "ABCDEFGHIJKLMNOPQRSTUVWXYZ!", .ansi = "/a/b/c/d/e/f/g/h/i/j/k/l/mn/o"},
-     {"3", "2", "/a/b/c/d/e/f/g/h/i/j/k/l/m", "bul/T.ASC", "SYSOPFIRST ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+    {"text limits: names 26",
+     {.first = "ABCDEFGHIJKLMNOPQRSTUVWXYZ!", .last = "abcdefghijklmnopqrstuvwxyz!"},
+     {"3", "2", "bul/T.ANS", "bul/T.ASC", "SYSOPFIRST ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+      "SYSOPLAST abcdefghijklmnopqrstuvwxyz", "Cold Harbour", "BBSTYPE LOCAL", "STATUS ON",
+      "STATFORE 7", "STATBACK 1"}},
+    {"bulletin paths longer than their 26 cells are written whole",
+     {.ansi = "/home/sysop/bbs/text/bulletins/toolshac/ts.ans",
+      .ascii = "/home/sysop/bbs/text/bulletins/toolshac/ts.asc"},
+     {"3", "2", "/home/sysop/bbs/text/bulletins/toolshac/ts.ans",
+      "/home/sysop/bbs/text/bulletins/toolshac/ts.asc", "SYSOPFIRST Mary", "SYSOPLAST Ann",
+      "Cold Harbour", "BBSTYPE LOCAL", "STATUS ON", "STATFORE 7", "STATBACK 1"}},
+    {"a bulletin path holds 255 characters",
+     {.ansi = std::string(254, 'a') + "bc", .ascii = std::string(100, 'x') + "\b\b\by"},
+     {"3", "2", std::string(254, 'a') + "b", std::string(97, 'x') + "y", "SYSOPFIRST Mary",
       "SYSOPLAST Ann", "Cold Harbour", "BBSTYPE LOCAL", "STATUS ON", "STATFORE 7", "STATBACK 1"}},
     {"text limits: BBS type 16, rate 6, port and IRQ 8, minutes 4",
      {.type = "ABCDEFGHIJKLMNOPQ", .rate = "1152000", .port_irq = "03E8 5 10", .minutes = "12345"},
@@ -218,6 +229,28 @@ TEST(SetupOldFile, AFailedWriteIsARunTimeError) {
     EXPECT_EQ(take_notes_after_exit(), "Runtime error " + std::to_string(code) + "\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / "TOOLSHAC.CFG" / "inside"));
     EXPECT_EQ(dir.file_count(), 1) << "no temporary file left behind";
+}
+
+}  // namespace
+
+namespace {
+
+// Given --help, we expect the usage on standard output, exit code 0, no
+// setup screen drawn and no file written.
+TEST(SetupHelp, UsageWithoutTheScreen) {
+    SetupTempDir dir;
+    screen_reset();
+    std::string name = "toolsetup", arg = "--help";
+    char* argv[] = {name.data(), arg.data(), nullptr};
+    testing::internal::CaptureStdout();
+    const int code = toolsetup_main(2, argv);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0, code);
+    EXPECT_NE(std::string::npos, out.find("Usage: toolsetup")) << out;
+    EXPECT_NE(std::string::npos, out.find("TOOLSHAC.CFG")) << out;
+    EXPECT_NE(std::string::npos, out.find("man toolsetup")) << out;
+    EXPECT_EQ(0, dir.file_count());
+    EXPECT_EQ(std::string(80, ' '), screen_text(1, 1, 80));
 }
 
 }  // namespace

@@ -7,15 +7,17 @@
 
 namespace {
 
-// Seconds left with a decimal fraction: "3600.00" -> 3600.  The leading
-// spaces go, then the three characters before the last one.
+// Seconds left as a decimal number with or without a fraction: WWIV writes
+// "    2700.00", Synchronet and Mystic a plain "2700".  The leading spaces
+// go and a fraction of digits after the point is dropped ("2700.5" is 2700
+// seconds); the whole number is then converted as every number is.
 uint16_t seconds_of(std::string line) {
     const std::size_t first = line.find_first_not_of(' ');
     line.erase(0, first == std::string::npos ? line.size() : first);
-    if (line.size() > 1) {
-        const std::size_t from = line.size() >= 4 ? line.size() - 4 : 0;
-        line.erase(from, line.size() - 1 - from);
-    }
+    const std::size_t point = line.find('.');
+    if (point != std::string::npos &&
+        line.find_first_not_of("0123456789", point + 1) == std::string::npos)
+        line.erase(point);
     return low_16(text_number(line));
 }
 

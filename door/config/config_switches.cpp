@@ -3,6 +3,7 @@
 
 #include "door/config/config_text.h"
 #include "door/door_session.h"
+#include "platform/files.h"
 #include "platform/program_args.h"
 
 namespace {
@@ -17,6 +18,22 @@ std::string switch_value(const std::string& arg) {
 
 bool ends_in_separator(const std::string& path) {
     return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+// A folder, or (as several Linux hosts pass it) the drop file itself: a
+// value naming an existing regular file makes that file the drop file of
+// the configured BBS type, whatever its name.
+void set_drop_path(const std::string& value) {
+    DoorSession& s = door_session;
+    s.drop_file.clear();
+    if (!value.empty() && !ends_in_separator(value) && file_exists(value)) {
+        s.drop_file = cut_text(value, kTextLimit);
+        const std::size_t slash = value.find_last_of('/');
+        s.drop_path = slash == std::string::npos ? "" : value.substr(0, slash + 1);
+        return;
+    }
+    s.drop_path = ends_in_separator(value) ? value : value + "/";
+    s.drop_path = cut_text(s.drop_path, kTextLimit);
 }
 
 void apply_switch(char letter, const std::string& value, ConfigSwitches& out) {
@@ -42,8 +59,7 @@ void apply_switch(char letter, const std::string& value, ConfigSwitches& out) {
             s.node_number = low_8(text_number(value));
             break;
         case 'P':
-            s.drop_path = ends_in_separator(value) ? value : value + "/";
-            s.drop_path = cut_text(s.drop_path, kTextLimit);
+            set_drop_path(value);
             break;
         case 'R':
             s.local_rip = true;
@@ -70,9 +86,23 @@ void apply_switch(char letter, const std::string& value, ConfigSwitches& out) {
 
 }  // namespace
 
+CallerSwitches scan_caller_switches() {
+    CallerSwitches out;
+    for (int i = 2; i <= program_arg_count(); ++i) {
+        const std::string arg = program_arg(i);
+        if (arg.size() < 2 || arg[0] != '/') continue;
+        const char letter = ascii_upper(arg.substr(1, 1))[0];
+        if (letter == 'S' || letter == 'H') out.caller_on_stdio = true;
+        if (letter == 'H') out.socket_handle = text_number(switch_value(arg));
+        if (letter == 'N') out.node = low_8(text_number(switch_value(arg)));
+    }
+    return out;
+}
+
 ConfigSwitches read_config_switches() {
     ConfigSwitches out;
     door_session.drop_path.clear();
+    door_session.drop_file.clear();
     // Argument 1 is the configuration path: an absolute Linux path starts
     // with "/" too and must not be taken for a switch.
     for (int i = 2; i <= program_arg_count(); ++i) {

@@ -18,6 +18,16 @@ struct ConfigSwitches {
 // utf8_caller).
 ConfigSwitches read_config_switches();
 
+// What the switches tell before the configuration is read: whether the
+// caller may be on standard input/output (/S, or /H:n, whose handle may turn
+// out to be no socket), the socket handle, the node (/N:n).
+struct CallerSwitches {
+    bool caller_on_stdio = false;
+    int socket_handle = -1;
+    int node = 0;
+};
+CallerSwitches scan_caller_switches();
+
 // The configuration path with the node suffix put before its extension:
 // "/bbs/door/GAME.CFG" and "2" give "/bbs/door/GAME2.CFG".
 std::string path_with_node_suffix(const std::string& path, const std::string& suffix);

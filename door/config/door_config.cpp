@@ -7,10 +7,12 @@
 
 #include "door/config/config_keywords.h"
 #include "door/config/config_switches.h"
+#include "door/config/drop_text.h"
 #include "door/door_session.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "platform/system_log.h"
 #include "platform/text_screen.h"
 
 namespace {
@@ -37,7 +39,8 @@ void set_defaults() {
 // never keeps another node from opening the same file.
 DosFile open_config(const std::string& path) {
     DosFile file;
-    if (try_open_read(path, file) || try_open_read(kFallbackConfig, file)) return file;
+    if (try_open_read(path_ignoring_case(path), file) || try_open_read(kFallbackConfig, file))
+        return file;
     door_config_error("Configuration file, " + path + ", is missing!");
 }
 
@@ -64,11 +67,12 @@ void read_door_config(const std::string& path) {
     if (switches.force_local) door_session.bbs_type = 1;
 }
 
-void door_config_error(const std::string& message) {
+void door_config_error(const std::string& message, const std::string& log_detail) {
     screen_write("\a\a");
     screen_write_line("ERROR: " + message);
     screen_write("\a\a");
     screen_note_after_exit("ERROR: " + message);
+    system_log_error("ERROR: " + message + log_detail);
     clock_delay(2000);
     end_program(0);
 }

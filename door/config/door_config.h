@@ -13,5 +13,6 @@ void read_door_config(const std::string& path);
 
 // The fatal configuration and drop-file report, on the local console only
 // (the caller's line is not in use yet): two bells, the line "ERROR: " and
-// the message, two bells, a 2000 ms pause, exit code 0.
-[[noreturn]] void door_config_error(const std::string& message);
+// the message, two bells, a 2000 ms pause, exit code 0.  The same line, with
+// `log_detail` added, goes to the system log and to standard error.
+[[noreturn]] void door_config_error(const std::string& message, const std::string& log_detail = "");

@@ -59,6 +59,6 @@ void clean_caller_names() {
     s.user_last_name = ascii_upper(cut_text(without_control_bytes(s.user_last_name), 30));
 }
 
-void drop_file_error(const std::string& message) {
-    door_config_error(message);
+void drop_file_error(const std::string& message, const std::string& log_detail) {
+    door_config_error(message, log_detail);
 }

@@ -16,5 +16,5 @@ void read_drop_file();
 void clean_caller_names();
 
 // Bells, "ERROR: " and the message on the local console, a 2000 ms pause,
-// exit code 0.
-[[noreturn]] void drop_file_error(const std::string& message);
+// exit code 0; the log line adds `log_detail` to the message.
+[[noreturn]] void drop_file_error(const std::string& message, const std::string& log_detail = "");

@@ -42,20 +42,32 @@ const std::string& drop_line(const DropLines& file, int number) {
 }
 
 std::string drop_file_path(std::string_view name) {
+    if (!door_session.drop_file.empty()) return door_session.drop_file;
     const std::string& folder = door_session.drop_path;
     const std::string exact = folder + std::string(name);
     if (file_exists(exact)) return exact;
     return folder + name_in_folder(folder, name);
 }
 
-DosFile open_drop_file(std::string_view name, const std::string& error_message) {
+std::string path_ignoring_case(const std::string& path) {
+    if (path.empty() || file_exists(path)) return path;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    if (name.empty()) return path;
+    return folder + name_in_folder(folder, name);
+}
+
+DosFile open_drop_file(std::string_view name, const std::string& error_message,
+                       const std::string& log_detail) {
     DosFile file;
-    if (!try_open_read(drop_file_path(name), file)) drop_file_error(error_message);
+    if (!try_open_read(drop_file_path(name), file)) drop_file_error(error_message, log_detail);
     return file;
 }
 
-DropLines read_drop_lines(std::string_view name, int count, const std::string& error_message) {
-    DosFile file = open_drop_file(name, error_message);
+DropLines read_drop_lines(std::string_view name, int count, const std::string& error_message,
+                          const std::string& log_detail) {
+    DosFile file = open_drop_file(name, error_message, log_detail);
     DropLines out;
     std::string line;
     try {

@@ -17,18 +17,25 @@ struct DropLines {
 };
 const std::string& drop_line(const DropLines& file, int number);
 
-// drop_path followed by the file of that name: the name as it stands in the
-// folder when a file matches it without regard to case, else as given.
+// The drop file of that name: the file /P: named when it named one;
+// otherwise drop_path followed by the name as it stands in the folder when a
+// file matches it without regard to case, else as given.
 std::string drop_file_path(std::string_view name);
 
-// Opens the drop file `name`; drop_file_error(error_message) when it cannot
-// be opened.
-DosFile open_drop_file(std::string_view name, const std::string& error_message);
+// The path with its last part found in its folder without regard to case
+// when no file has the name as typed: the exact name first, then the first
+// match in byte order; the path as typed when nothing matches.
+std::string path_ignoring_case(const std::string& path);
+
+// Opens the drop file `name`; drop_file_error(error_message, log_detail)
+// when it cannot be opened.
+DosFile open_drop_file(std::string_view name, const std::string& error_message,
+                       const std::string& log_detail = "");
 
 // Opens the drop file and reads its first `count` lines (each cut at 255
-// characters); ends through drop_file_error(error_message) when it cannot be
-// opened.
-DropLines read_drop_lines(std::string_view name, int count, const std::string& error_message);
+// characters); ends through drop_file_error when it cannot be opened.
+DropLines read_drop_lines(std::string_view name, int count, const std::string& error_message,
+                          const std::string& log_detail = "");
 
 // The caller's name from one text: the characters before the first space
 // are the first name, every later character that is not a space is appended

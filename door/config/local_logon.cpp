@@ -3,6 +3,7 @@
 #include "door/config/local_logon.h"
 
 #include "door/config/config_text.h"
+#include "door/config/drop_files.h"
 #include "door/config/drop_readers.h"
 #include "door/config/drop_text.h"
 #include "door/door_session.h"
@@ -56,6 +57,10 @@ void local_logon() {
     const int32_t node = text_number(program_arg(1));
     if (node > 0) s.node_number = low_8(node);
     s.local_mode = true;
+    // Without a terminal nobody can answer the name prompt: say so and end
+    // instead of waiting for ever.
+    if (!local_keyboard_present())
+        drop_file_error("Local logon needs the sysop's terminal: no keyboard to type a name on");
     show_box();
     const std::string name = ask("Please enter your name below (or leave blank for " +
                                  s.sysop_first_name + " " + s.sysop_last_name + "):");

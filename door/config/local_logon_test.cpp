@@ -3,6 +3,7 @@
 
 #include "door/config/config_test_support.h"
 #include "door/config/drop_files.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -182,5 +183,32 @@ TEST_P(WireSwitchTable, RemoteWhateverThePort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, WireSwitchTable, testing::ValuesIn(kWires));
+
+}  // namespace
+
+namespace {
+
+using namespace config_test;
+
+// Given no keyboard at all (no terminal: the door was started with its
+// output going elsewhere), we expect a clear message at once, two seconds,
+// and exit code 0 instead of a wait for a name nobody can type.
+TEST(LocalLogon, WithoutATerminalEndsWithAMessage) {
+    ScratchDir dir;
+    system_log_use_memory();
+    keyboard_use_none();
+    set_args({"Toolshac.cfg"});
+    door_session.bbs_type = 1;
+    const int64_t before = clock_monotonic_ms();
+    EXPECT_EQ(0, exit_code_of(read_drop_file));
+    EXPECT_EQ(2000, clock_monotonic_ms() - before);
+    EXPECT_EQ("ERROR: Local logon needs the sysop's terminal: no keyboard to type a name on",
+              screen_lines()[0]);
+    const std::vector<LogLine> lines = system_log_take_lines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("ERROR: Local logon needs the sysop's terminal: no keyboard to type a name on",
+              lines[0].text);
+    keyboard_use_script();
+}
 
 }  // namespace

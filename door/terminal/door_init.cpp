@@ -1,8 +1,11 @@
 // Door start-up, in the fixed order the door needs.
 #include "door/terminal/door_init.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
+#include "door/config/config_switches.h"
 #include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
@@ -14,7 +17,9 @@
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/idle_wait.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -65,7 +70,45 @@ void warn_fossil_not_ready() {
     clock_delay(1500);
 }
 
+constexpr uint8_t kDoor32BbsType = 15;
+
+// The caller may be on the terminal the door was started from: nothing of
+// the console may be drawn there, nor an error line written to it.
+void keep_console_dark(int socket_handle) {
+    if (console_is_null()) return;
+    console_hold();
+    system_log_set_caller_descriptors({STDIN_FILENO, STDOUT_FILENO, socket_handle});
+}
+
+// BBSTYPE DOOR32: DOOR32.SYS says where the caller is (comm type 0 local,
+// 1 a serial port, 2 a socket handle, which may be the door's standard
+// input/output).
+void guard_door32_caller() {
+    if (door_session.bbs_type == kDoor32BbsType) keep_console_dark(door_session.socket_handle);
+}
+
+// Once the wire is open (or the call is local) the console may draw, unless
+// the wire took the terminal for the caller (then it is null), and the log
+// knows which descriptors are the caller's.
+void wire_known() {
+    const DoorSession& s = door_session;
+    console_release();
+    system_log_set_node(s.node_number);
+    if (s.local_mode || s.wire_choice == WireChoice::serial_port)
+        system_log_set_caller_descriptors({});
+    else if (console_is_null())
+        system_log_set_caller_descriptors({STDIN_FILENO, STDOUT_FILENO});
+    else if (s.wire_choice == WireChoice::socket)
+        system_log_set_caller_descriptors({s.socket_handle});
+}
+
 }  // namespace
+
+void door_guard_callers_line() {
+    const CallerSwitches c = scan_caller_switches();
+    system_log_set_node(c.node == 0 ? 1 : c.node);
+    if (c.caller_on_stdio) keep_console_dark(c.socket_handle);
+}
 
 void door_init(const std::string& config_path) {
     set_start_values();
@@ -73,6 +116,8 @@ void door_init(const std::string& config_path) {
     door_install_exit_handler();
     install_hooks();
     read_door_config(config_path);
+    system_log_set_node(door_session.node_number);
+    guard_door32_caller();
     clear_local_screen();
     door_local_foreground(7);
     door_local_background(0);
@@ -80,6 +125,7 @@ void door_init(const std::string& config_path) {
     read_drop_file();
     link_set_port_table(door_session.port_base, door_session.port_irq);
     open_link();
+    wire_known();
     warn_fossil_not_ready();
     if (door_session.local_rip && door_session.local_mode) door_session.graphics_mode = 5;
     if (door_session.graphics_mode != 5 && detect_rip()) door_session.graphics_mode = 5;

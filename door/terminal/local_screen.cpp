@@ -70,5 +70,6 @@ void local_set_screen_mode(uint8_t mode) {
     int10(r);
 }
 
+bool local_keyboard_present() { return keyboard_present(); }
 bool local_key_waiting() { return keyboard_key_waiting(); }
 uint8_t local_read_key() { return keyboard_read_key(); }

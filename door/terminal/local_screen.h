@@ -25,5 +25,7 @@ void local_show_cursor();  // the adapter's normal two-line underline
 uint16_t local_normal_cursor_shape();
 uint8_t local_screen_mode();
 void local_set_screen_mode(uint8_t mode);
+// The sysop's keyboard is there to type on (false without a terminal).
+bool local_keyboard_present();
 bool local_key_waiting();
 uint8_t local_read_key();

@@ -19,9 +19,9 @@ constexpr int64_t kMinute = 60 * 1000;
 // The sample setup with a DOOR.SYS caller on COM1 (45 minutes), at the board.
 void to_the_board(TestMachine& m) {
     m.use_sample_setup();
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     cfg.replace(cfg.find("BBSTYPE LOCAL"), 13, "BBSTYPE DOORSYS");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     std::string door_sys;
     const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
                            "Y",     "Y",     "Mary Smith", "Springfield", "555",   "555", "PW",

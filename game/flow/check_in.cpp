@@ -130,7 +130,7 @@ bool make_up_possible_on(const DosDate& now) {
 }
 
 bool check_in_month_closed() {
-    if (file_exists(kLockFileName)) return true;
+    if (file_exists(door_lock_file_name())) return true;
     if (!try_open(kMonthMarkerFileName, kMonthMarkerSize)) return false;
     return read_month_marker().month_name != check_in_month_name();
 }

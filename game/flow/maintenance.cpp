@@ -62,7 +62,7 @@ void take_lock_over() {
 void release_lock() {
     door_session.holds_lock = false;
     game.inherited_lock_note.clear();
-    file_delete(kLockFileName);
+    file_delete(door_lock_file_name());
 }
 
 void release_lock_if_held() {
@@ -74,7 +74,7 @@ void release_lock_if_held() {
 // or finds the month closed and releases the lock.
 bool took_over_stale_lock() {
     std::string note;
-    if (!node_lock_take_over_stale(kLockFileName, note)) return false;
+    if (!node_lock_take_over_stale(door_lock_file_name(), note)) return false;
     take_lock_over();
     game.inherited_lock_note = note;
     return true;
@@ -95,14 +95,14 @@ void close_champion_file() {
 }  // namespace
 
 void wait_for_maintenance_lock() {
-    if (!file_exists(kLockFileName)) return;
+    if (!file_exists(door_lock_file_name())) return;
     show_lock_box();
     do {
         clock_delay(100);
         check_termination();
         watch_carrier();
         if (took_over_stale_lock()) return;
-    } while (file_exists(kLockFileName));
+    } while (file_exists(door_lock_file_name()));
 }
 
 void check_month_marker() {
@@ -123,7 +123,7 @@ void check_month_marker() {
         // and our taking the lock: only a marker still stale once the lock is
         // ours makes this node run the maintenance.
         if (!door_session.holds_lock) {
-            if (node_lock_create(kLockFileName))
+            if (node_lock_create(door_lock_file_name()))
                 take_lock_over();
             else
                 wait_for_maintenance_lock();
@@ -158,7 +158,7 @@ void run_monthly_maintenance(const MonthMarker& old_marker) {
     // finish from: until the note, the winner is named again from the same
     // full roster; after it, the champion file already holds him.
     if (game.inherited_lock_note != winner_recorded_note()) close_champion_file();
-    node_lock_note(kLockFileName, winner_recorded_note());
+    node_lock_note(door_lock_file_name(), winner_recorded_note());
     create_empty_roster();
     write_month_marker({game.month_name, game.today, old_marker.reserved});
     release_lock();

@@ -41,7 +41,7 @@ rows_blank() { local y; for ((y = $1; y <= $2; y++)); do row_blank "$y" || retur
 # Starts the door from the shell and brings it to the main menu; DOOR_PID is
 # the door's process (the shell's only child while it runs).
 start_door_at_menu() {
-    e2e_keys "$toolshac Toolshac.cfg; echo EXIT=\$?" Enter
+    e2e_keys "$toolshac TOOLSHAC.CFG; echo EXIT=\$?" Enter
     e2e_pass_local_logon
     e2e_wait_for "Press Any Key"
     e2e_keys x
@@ -126,7 +126,7 @@ socat_pid=$!
 trap 'kill "$socat_pid" 2>/dev/null; e2e_stop; rm -f "$socket_file"' EXIT
 links_made() { [[ -e $wire/com1 && -e $wire/caller ]]; }
 wait_until "the line's two ends" 10 links_made
-sed 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$E2E_DIR/Toolshac.cfg" > "$E2E_DIR/remote.cfg"
+sed 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$E2E_DIR/TOOLSHAC.CFG" > "$E2E_DIR/remote.cfg"
 printf 'COMDEVICE 1 %s\r\n' "$wire/com1" >> "$E2E_DIR/remote.cfg"
 for ((line = 1; line <= 20; line++)); do
     case $line in

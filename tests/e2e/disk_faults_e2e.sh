@@ -31,7 +31,7 @@ mount -t tmpfs -o size=128k tmpfs "$door" || e2e_fail "mount tmpfs"
 cp -r "$src/sample/." "$door/"
 # A first visit makes the data files; then the disk is filled to the brim.
 e2e_keys "cd $door" Enter
-e2e_keys "$toolshac Toolshac.cfg; echo EXIT=\$?" Enter
+e2e_keys "$toolshac TOOLSHAC.CFG; echo EXIT=\$?" Enter
 e2e_pass_local_logon
 e2e_wait_for "Press Any Key"
 e2e_keys x
@@ -42,7 +42,7 @@ e2e_keys "clear; dd if=/dev/zero of=filler bs=4k 2>/dev/null; sha1sum Toolshac.*
 sleep 0.5
 [[ $(stat -f -c %a "$door") == 0 ]] || e2e_fail "the tmpfs is not full"
 
-e2e_keys "clear; $toolshac Toolshac.cfg; echo EXIT=\$?" Enter
+e2e_keys "clear; $toolshac TOOLSHAC.CFG; echo EXIT=\$?" Enter
 e2e_pass_local_logon
 e2e_wait_for "Press Any Key"
 e2e_keys x

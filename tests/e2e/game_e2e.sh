@@ -12,7 +12,7 @@ trap e2e_stop EXIT
 cp -r "$src/sample/." "$E2E_DIR/"
 e2e_keys "cd $E2E_DIR" Enter
 
-e2e_keys "$toolshac Toolshac.cfg; echo EXIT=\$?" Enter
+e2e_keys "$toolshac TOOLSHAC.CFG; echo EXIT=\$?" Enter
 e2e_wait_for "Please enter your name below"
 e2e_keys "Ada Lovelace" Enter
 e2e_wait_for "Press Any Key"
@@ -98,6 +98,6 @@ grep -qa "ADA LOVELACE" "$E2E_DIR/Toolshac.Dat" || e2e_fail "player in the roste
 # hand_number of today (offset 2 + 9 * (day - 1) + 5) is 4: three hands played.
 hand=$(od -An -tu2 -j $((2 + 9 * (today - 1) + 5)) -N2 "$E2E_DIR/Toolshac.Dat" | tr -d ' ')
 [[ $hand == 4 ]] || e2e_fail "today's hand number $hand"
-ascii=$(sed -n 4p "$E2E_DIR/Toolshac.cfg" | tr -d '\r')
+ascii=$(sed -n 4p "$E2E_DIR/TOOLSHAC.CFG" | tr -d '\r')
 grep -qa "ADA LOVELACE" "$E2E_DIR/$ascii" || e2e_fail "player in the plain bulletin"
 echo "game e2e: ok"

@@ -15,7 +15,7 @@ e2e_keys "cd $E2E_DIR" Enter
 status_row() { e2e_screen | sed -n 25p; }
 
 # BBSTYPE LOCAL: the box, the question with the sysop's name, the last name.
-e2e_keys "$toolshac Toolshac.cfg; echo EXIT=\$?" Enter
+e2e_keys "$toolshac TOOLSHAC.CFG; echo EXIT=\$?" Enter
 e2e_wait_for "Please enter your name below (or leave blank for Tavo Ren):"
 e2e_screen | sed -n 2,4p | grep -qxF "│          Local Logon          │" || e2e_fail "the Local Logon box"
 e2e_keys "ann"
@@ -35,9 +35,9 @@ e2e_expect_terminal_restored "local logon"
 # A DOOR.SYS (named in lower case, as a Linux BBS may write it) in a /P:
 # folder; COM0: makes the call local.
 mkdir -p "$E2E_DIR/node1"
-sed -i 's/^BBSTYPE LOCAL\r$/BBSTYPE DOORSYS\r/' "$E2E_DIR/Toolshac.cfg"
+sed -i 's/^BBSTYPE LOCAL\r$/BBSTYPE DOORSYS\r/' "$E2E_DIR/TOOLSHAC.CFG"
 sed '1s/.*/COM0:\r/' "$src/tests/fixtures/drop_files/DOOR.SYS" > "$E2E_DIR/node1/door.sys"
-e2e_keys "$toolshac Toolshac.cfg /P:$E2E_DIR/node1; echo EXIT=\$?" Enter
+e2e_keys "$toolshac TOOLSHAC.CFG /P:$E2E_DIR/node1; echo EXIT=\$?" Enter
 e2e_wait_for "Press Any Key"
 [[ $(status_row) == "JOHN QPUBLIC "* ]] || e2e_fail "DOOR.SYS caller on the status line: $(status_row)"
 [[ $(status_row) == *"Time Left:  45"* ]] || e2e_fail "DOOR.SYS minutes: $(status_row)"
@@ -49,7 +49,7 @@ e2e_wait_for "EXIT=0"
 e2e_expect_terminal_restored "DOOR.SYS"
 
 # No drop file in the folder: the reader's report, exit code 0.
-e2e_keys "$toolshac Toolshac.cfg /P:$E2E_DIR/empty; echo EXIT=\$?" Enter
+e2e_keys "$toolshac TOOLSHAC.CFG /P:$E2E_DIR/empty; echo EXIT=\$?" Enter
 e2e_wait_for "EXIT=0"
 e2e_screen | grep -qxF "ERROR: Cannot load DOOR.SYS" || e2e_fail "missing DOOR.SYS report"
 e2e_expect_terminal_restored "missing DOOR.SYS"

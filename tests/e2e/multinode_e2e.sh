@@ -27,8 +27,8 @@ prepare_december() {
     rm -rf "$door"/*
     cp -r "$src/sample/." "$door/"
     # Its own name, so that no other test's search for doors running
-    # "Toolshac.cfg" finds these.
-    mv "$door/Toolshac.cfg" "$door/node.cfg"
+    # "TOOLSHAC.CFG" finds these.
+    mv "$door/TOOLSHAC.CFG" "$door/node.cfg"
     { player_record "AL ONE" 5000; player_record "BO TWO" 12300; player_record "CY THREE" 700; } > "$door/Toolshac.Dat"
     champion_file > "$door/Toolshac.Cmp"
     month_marker "December" 31 7 > "$door/Toolshac.log"

@@ -11,7 +11,7 @@ cp -r "$src/sample/." "$E2E_DIR/"
 e2e_keys "cd $E2E_DIR" Enter
 
 # Title screen with the CP437 glyphs as Unicode and its colours.
-e2e_keys "$toolshac Toolshac.cfg; echo EXIT=\$?" Enter
+e2e_keys "$toolshac TOOLSHAC.CFG; echo EXIT=\$?" Enter
 e2e_pass_local_logon
 e2e_wait_for "Press Any Key"
 e2e_screen | grep -qF "▓▒█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀    Tool-Shack Solitaire   ▀▀▀" || e2e_fail "title row 8"
@@ -33,7 +33,7 @@ e2e_screen | grep -qF "Runtime error 106" || e2e_fail "run-time error report"
 e2e_expect_terminal_restored "run-time error"
 
 # SIGTERM at the menu.
-e2e_keys "$toolshac Toolshac.cfg & echo \$! > door.pid; fg; echo EXIT=\$?" Enter
+e2e_keys "$toolshac TOOLSHAC.CFG & echo \$! > door.pid; fg; echo EXIT=\$?" Enter
 e2e_pass_local_logon
 e2e_wait_for "Press Any Key"
 kill -TERM "$(cat "$E2E_DIR/door.pid")" || e2e_fail "no door process to signal"

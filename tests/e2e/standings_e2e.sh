@@ -13,7 +13,7 @@ cp -r "$src/sample/." "$E2E_DIR/"
 e2e_keys "cd $E2E_DIR" Enter
 
 start_to_menu() {
-    e2e_keys "$toolshac Toolshac.cfg; echo EXIT=\$?" Enter
+    e2e_keys "$toolshac TOOLSHAC.CFG; echo EXIT=\$?" Enter
     e2e_pass_local_logon
     e2e_wait_for "Press Any Key"
     e2e_keys x

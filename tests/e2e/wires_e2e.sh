@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The door as a Linux BBS would run it: socat listening on TCP starts
-# "Toolshac Toolshac.cfg /S /U" on a pty for each caller; the caller's
+# "Toolshac TOOLSHAC.CFG /S /U" on a pty for each caller; the caller's
 # terminal (tmux) connects with socat (and with telnet when it is there).
 # The game shows its glyphs and colours, plays, and closing the caller's
 # client leaves no door process behind.
@@ -18,13 +18,13 @@ stop_all() {
 e2e_start wires
 trap stop_all EXIT
 cp -r "$src/sample/." "$E2E_DIR/"
-sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$E2E_DIR/Toolshac.cfg"
+sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$E2E_DIR/TOOLSHAC.CFG"
 printf '%s\r\n' COM1: 38400 8 1 38400 Y Y Y Y "John Smith" Springfield 555 555 PW 30 12 \
     01/15/26 2700 45 GR > "$E2E_DIR/DOOR.SYS"
 
 port=$((20000 + RANDOM % 20000))
 (cd "$E2E_DIR" && exec socat TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork \
-    EXEC:"$toolshac Toolshac.cfg /S /U",pty 2>"$E2E_DIR/socat.err") &
+    EXEC:"$toolshac TOOLSHAC.CFG /S /U",pty 2>"$E2E_DIR/socat.err") &
 listener=$!
 
 # The doors started for callers: the processes below the listener's children.

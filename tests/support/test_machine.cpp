@@ -79,7 +79,7 @@ void TestMachine::use_sample_setup() const {
 void TestMachine::write_config(const std::vector<std::string>& lines) const {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
-    write_file("Toolshac.cfg", text);
+    write_file("TOOLSHAC.CFG", text);
 }
 
 void TestMachine::set_clock(int year, int month, int day, int hour, int minute, int second) {
@@ -202,7 +202,12 @@ int TestMachine::run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
+    system_log_use_memory();
     const int code = toolshac_main(static_cast<int>(storage.size()), argv.data());
+    system_log_finish();
+    log_ = system_log_take_lines();
+    stderr_ = system_log_take_stderr();
+    take_notes_after_exit();
     sent_ += wire_memory_take_sent();
     set_idle_hook(nullptr);
     current = nullptr;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_log.h"
 #include "platform/text_screen.h"
 
 // The code a run ends with when the script is used up and the door waits.
@@ -40,7 +41,7 @@ public:
     bool has_file(const std::string& name) const;
     // Copies sample/ of the source tree into the door directory.
     void use_sample_setup() const;
-    // Writes Toolshac.cfg from lines (joined with CR LF).
+    // Writes TOOLSHAC.CFG from lines (joined with CR LF).
     void write_config(const std::vector<std::string>& lines) const;
 
     // The clock at the start of the run (local time).
@@ -64,9 +65,9 @@ public:
     // the script.
     void answer_local_logon(const std::string& keys) { logon_answer_ = keys; }
 
-    // Runs Toolshac with these arguments (default: Toolshac.cfg); the caller
+    // Runs Toolshac with these arguments (default: TOOLSHAC.CFG); the caller
     // is remote when `remote` is set (a memory wire), local otherwise.
-    int run(const std::vector<std::string>& args = {"Toolshac.cfg"});
+    int run(const std::vector<std::string>& args = {"TOOLSHAC.CFG"});
 
     // Local screen (absolute 1-based columns and rows).
     CellView cell(int x, int y) const;
@@ -80,6 +81,10 @@ public:
 
     // Everything the door sent to the caller.
     const std::string& sent() const { return sent_; }
+    // The lines the run sent to the system log, and what it wrote to
+    // standard error at its end (the log seam in memory).
+    const std::vector<LogLine>& log_lines() const { return log_; }
+    const std::string& stderr_text() const { return stderr_; }
     int64_t elapsed_ms() const;
 
     // Internal: the idle hook's work.
@@ -104,6 +109,8 @@ private:
     int64_t start_ms_ = 0;
     int clock_[6] = {2026, 12, 15, 10, 0, 0};
     std::string sent_;
+    std::vector<LogLine> log_;
+    std::string stderr_;
 };
 
 // The source tree (for sample/ and fixtures).

@@ -15,7 +15,7 @@ TEST(BadConfig, RandomBytes) {
         TestMachine m;
         std::string bytes(2000 + round * 97, '\0');
         for (char& c : bytes) c = static_cast<char>(rng() & 0xFF);
-        m.write_file("Toolshac.cfg", bytes);
+        m.write_file("TOOLSHAC.CFG", bytes);
         const int code = m.run();
         EXPECT_TRUE(code == 0 || code == 106 || code == kWaitingForInput) << "code " << code;
     }

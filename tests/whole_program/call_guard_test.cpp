@@ -155,11 +155,11 @@ std::string door_sys(int minutes) {
 
 void remote_setup(TestMachine& m, int minutes) {
     m.use_sample_setup();
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     const std::size_t at = cfg.find("BBSTYPE LOCAL");
     ASSERT_NE(std::string::npos, at);
     cfg.replace(at, 13, "BBSTYPE DOORSYS");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     m.write_file("DOOR.SYS", door_sys(minutes));
     m.wait_ms(3000);      // the RIP probe at start-up takes what the caller sends
     m.caller_types(" ");  // past the title screen

@@ -36,11 +36,11 @@ std::string f_key(int n) {
 // given hands per day and make-up days.
 void remote_setup(TestMachine& m, int hands_per_day, int make_up_days) {
     m.use_sample_setup();
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     cfg.replace(0, cfg.find("TOOLSHAC.ANS"),
                 std::to_string(hands_per_day) + "\r\n" + std::to_string(make_up_days) + "\r\n");
     cfg.replace(cfg.find("BBSTYPE LOCAL"), 13, "BBSTYPE DOORSYS");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     std::string door_sys;
     const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
                            "Y",     "Y",     "Mary Smith", "Springfield", "555",   "555", "PW",

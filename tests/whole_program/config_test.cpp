@@ -91,7 +91,7 @@ TEST_P(DropFileRun, CallerOnTheStatusLine) {
     configure(m, c.bbs_type);
     m.write_file(std::string("drops/node1/") + c.file, c.bytes);
     m.answer_local_logon("");
-    EXPECT_EQ(kWaitingForInput, m.run({"Toolshac.cfg", "/P:" + m.dir() + "/drops/node1"}));
+    EXPECT_EQ(kWaitingForInput, m.run({"TOOLSHAC.CFG", "/P:" + m.dir() + "/drops/node1"}));
     const std::string caller = std::string(c.caller) + " ";
     m.expect_text(1, 25, caller, 7, 1);
     m.expect_text(65, 25, "Time Left: ", 7, 1);
@@ -146,7 +146,7 @@ TEST(LocalLogonRun, SwitchLOverridesTheBbsType) {
     configure(m, "DOORSYS");
     m.write_file("DOOR.SYS", fixture("DOOR.SYS"));
     m.answer_local_logon("\r");
-    EXPECT_EQ(kWaitingForInput, m.run({"Toolshac.cfg", "/L"}));
+    EXPECT_EQ(kWaitingForInput, m.run({"TOOLSHAC.CFG", "/L"}));
     m.expect_text(1, 25, "TAVO REN ", 7, 1);
     EXPECT_TRUE(door_session.local_mode);
 }

@@ -20,11 +20,11 @@ namespace {
 // The sample setup with a DOOR.SYS caller, MARY SMITH, on COM1 (45 minutes).
 void remote_setup(TestMachine& m) {
     m.use_sample_setup();
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     const std::size_t at = cfg.find("BBSTYPE LOCAL");
     ASSERT_NE(std::string::npos, at);
     cfg.replace(at, 13, "BBSTYPE DOORSYS");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     std::string door_sys;
     const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
                            "Y",     "Y",     "Mary Smith", "Springfield", "555",   "555", "PW",
@@ -285,7 +285,7 @@ TEST(Game, WholeGameToAWinAndGameOver) {
 
     // Both bulletins (configuration lines 3 and 4) were rewritten with the
     // new standings.
-    const std::string cfg = m.read_file("Toolshac.cfg");
+    const std::string cfg = m.read_file("TOOLSHAC.CFG");
     const std::size_t line3 = cfg.find("\r\n", cfg.find("\r\n") + 2) + 2;
     const std::size_t line4 = cfg.find("\r\n", line3) + 2;
     const std::string ansi = cfg.substr(line3, line4 - 2 - line3);
@@ -418,9 +418,9 @@ TEST(Game, MakeUpDayTakenFromTheQuit) {
 TEST(Game, UsedUpCallerWithoutMakeUpDaysGetsTheBox) {
     TestMachine m;
     remote_setup(m);
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     cfg.replace(cfg.find("\r\n2\r\n"), 5, "\r\n0\r\n");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     m.set_clock(2026, 3, 9, 10, 0, 0);
     PlayerRecord p = new_player_record("MARY SMITH");
     p.days_played = 1;

@@ -448,8 +448,9 @@ TEST(BadDataFiles, ReadOnlyDoorDirectoryOrFile) {
 // time keeps a broken door from hanging the test.
 class OtherNode {
   public:
-    OtherNode(const TestMachine& m, int polls, std::function<void()> work)
-        : lock_((fs::path(m.dir()) / "Toolshac").string()) {
+    OtherNode(const TestMachine& m, int polls, std::function<void()> work,
+              const std::string& lock_name = "Toolshac")
+        : lock_((fs::path(m.dir()) / lock_name).string()) {
         inotify_ = ::inotify_init1(IN_CLOEXEC);
         ::inotify_add_watch(inotify_, lock_.c_str(), IN_OPEN);
         thread_ = std::thread([this, polls, work] {
@@ -568,6 +569,118 @@ TEST(NodeLock, DeadHoldersLockIsTakenOver) {
     EXPECT_EQ("AL ONE", decode_champion_record(m.read_file("Toolshac.Cmp")).last_month_name);
     EXPECT_EQ("", m.read_file("Toolshac.Dat"));
     EXPECT_FALSE(m.has_file("Toolshac"));
+}
+
+// ---- the door program in the door directory ---------------------------------
+
+struct ProgramCase {
+    const char* what;
+    std::string bytes;
+    fs::perms perms;
+};
+
+// The ways a file named Toolshac is a program rather than a lock.
+const ProgramCase kPrograms[] = {
+    {"an ELF binary with execute bits",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01",
+                 7) +
+         std::string(200, '\0'),
+     fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec},
+    {"an ELF binary without execute bits",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01",
+                 7),
+     fs::perms::owner_read | fs::perms::owner_write},
+    {"a #! script", "#!/bin/sh\nexec /opt/toolshac/Toolshac \"$@\"\n",
+     fs::perms::owner_read | fs::perms::owner_write},
+    {"a file with an execute bit", "anything",
+     fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_exec},
+};
+
+void write_program(const TestMachine& m, const ProgramCase& c) {
+    m.write_file("Toolshac", c.bytes);
+    fs::permissions(fs::path(m.dir()) / "Toolshac", c.perms);
+}
+
+// Given the door program under the lock's name in the door directory and a
+// new month, we expect the maintenance run under Toolshac.lck instead (no
+// wait at the lock box), the program untouched, no lock left, and the
+// system log saying once which lock is used.
+TEST(ProgramInTheDoorDirectory, NewMonthUsesToolshacLck) {
+    for (const ProgramCase& c : kPrograms) {
+        TestMachine m;
+        new_year_machine(m);
+        m.write_file("Toolshac.log", marker_image("December", 31, 0));
+        m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}}));
+        m.write_file("Toolshac.Cmp", champion_image());
+        write_program(m, c);
+        EXPECT_EQ(0, run_to_menu_and_back(m)) << c.what;
+        EXPECT_EQ("AL ONE", decode_champion_record(m.read_file("Toolshac.Cmp")).last_month_name)
+            << c.what;
+        EXPECT_EQ("", m.read_file("Toolshac.Dat")) << c.what;
+        EXPECT_EQ(c.bytes, m.read_file("Toolshac")) << c.what;
+        EXPECT_EQ(c.perms, fs::status(fs::path(m.dir()) / "Toolshac").permissions()) << c.what;
+        EXPECT_FALSE(m.has_file("Toolshac.lck")) << c.what;
+        ASSERT_EQ(1u, m.log_lines().size()) << c.what;
+        EXPECT_EQ(LogLevel::notice, m.log_lines()[0].level);
+        EXPECT_EQ(
+            "node 1: the program Toolshac is in the door directory; Toolshac.lck is the "
+            "maintenance lock",
+            m.log_lines()[0].text);
+        EXPECT_EQ("", m.stderr_text()) << c.what;
+    }
+}
+
+// Given the program in place and a second node holding Toolshac.lck while
+// it closes the month, we expect this node at the "another node" box until
+// that lock is gone, then at the menu without a second maintenance.
+TEST(ProgramInTheDoorDirectory, SecondNodeWaitsForToolshacLck) {
+    TestMachine m;
+    new_year_machine(m);
+    m.write_file("Toolshac.log", marker_image("December", 31, 0));
+    m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}}));
+    m.write_file("Toolshac.Cmp", champion_image());
+    write_program(m, kPrograms[0]);
+    m.write_file("Toolshac.lck", node_lock_identity());  // the other node, alive
+    ChampionRecord theirs = initial_champion_record();
+    theirs.last_month_name = "DONE BY THE OTHER NODE";
+    std::string box;
+    OtherNode other(
+        m, 2,
+        [&] {
+            box = cp437::to_utf8(m.text(23, 13, 31), false);
+            m.write_file("Toolshac.Cmp", encode_champion_record(theirs));
+            m.write_file("Toolshac.Dat", "");
+            m.write_file("Toolshac.log", marker_image("January", 1, 0));
+        },
+        "Toolshac.lck");
+    const int code = run_to_menu_and_back(m);
+    other.join();
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(2, other.polls_seen);
+    EXPECT_EQ("     performed on another node.", box);
+    EXPECT_EQ("DONE BY THE OTHER NODE",
+              decode_champion_record(m.read_file("Toolshac.Cmp")).last_month_name);
+    EXPECT_EQ(kPrograms[0].bytes, m.read_file("Toolshac"));
+    EXPECT_FALSE(m.has_file("Toolshac.lck"));
+    m.expect_text(14, 3, "Kestrel Ware BBS...", 12, 0);
+}
+
+// Given a file named Toolshac that is no program (another node's lock), we
+// expect it still taken for the lock: the wait at the box, nothing logged.
+TEST(ProgramInTheDoorDirectory, AnEmptyFileIsStillTheLock) {
+    TestMachine m;
+    new_year_machine(m);
+    m.write_file("Toolshac.log", marker_image("January", 1, 0));
+    m.write_file("Toolshac.Dat", "");
+    m.write_file("Toolshac.Cmp", champion_image());
+    m.write_file("Toolshac", node_lock_identity());
+    OtherNode other(m, 1, {});
+    EXPECT_EQ(0, run_to_menu_and_back(m));
+    other.join();
+    EXPECT_EQ(1, other.polls_seen);
+    EXPECT_TRUE(m.log_lines().empty());
 }
 
 // The files a maintenance of January 1 leaves when its node dies at one
@@ -695,7 +808,7 @@ struct RemoteDoor {
             if (on_socket) ::dup2(door_end, 3);
             for (int i = on_socket ? 4 : 3; i < 256; ++i) ::close(i);
             if (::chdir(dir.c_str()) != 0) ::_exit(120);
-            ::execl(binary.c_str(), binary.c_str(), "Toolshac.cfg", on_socket ? "/H:3" : "/S",
+            ::execl(binary.c_str(), binary.c_str(), "TOOLSHAC.CFG", on_socket ? "/H:3" : "/S",
                     static_cast<char*>(nullptr));
             ::_exit(121);
         }
@@ -757,11 +870,11 @@ class LockBoxRemote : public ::testing::TestWithParam<LockBoxEnd> {};
 TEST_P(LockBoxRemote, EndsWhileWaiting) {
     TestMachine m;
     m.use_sample_setup();
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     const std::size_t at = cfg.find("BBSTYPE LOCAL");
     ASSERT_NE(std::string::npos, at);
     cfg.replace(at, 13, "BBSTYPE DOORSYS");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     std::string door_sys;
     for (const char* l : {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
                           "Y",     "Y",     "John Smith", "Springfield", "555",   "555", "PW",

@@ -39,11 +39,11 @@ PlayerRecord player(const std::string& name, int32_t total, int32_t today_score)
 // roster of two players who played today.
 void remote_setup(TestMachine& m) {
     m.use_sample_setup();
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     const std::size_t at = cfg.find("BBSTYPE LOCAL");
     ASSERT_NE(std::string::npos, at);
     cfg.replace(at, 13, "BBSTYPE DOORSYS");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     m.write_file("DOOR.SYS", door_sys());
     m.set_clock(2026, 12, 15, 10, 0, 0);
     m.write_file("Toolshac.Dat", encode_player_record(player("ANN LEE", 800, 800)) +

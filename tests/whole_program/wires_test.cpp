@@ -50,12 +50,12 @@ std::string door_sys() {
 // The sample setup with a DOOR.SYS caller on COM1, plus `extra` keyword lines.
 void remote_setup(TestMachine& m, const std::vector<std::string>& extra = {}) {
     m.use_sample_setup();
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     const std::size_t at = cfg.find("BBSTYPE LOCAL");
     ASSERT_NE(std::string::npos, at);
     cfg.replace(at, 13, "BBSTYPE DOORSYS");
     for (const std::string& line : extra) cfg += line + "\r\n";
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     m.write_file("DOOR.SYS", door_sys());
 }
 
@@ -266,7 +266,7 @@ TEST_P(PtyWire, PlaysAndHangsUp) {
     TestMachine m;
     remote_setup(m);
     Pty pty;
-    const pid_t door = start_door(m.dir(), {"Toolshac.cfg", "/S"}, pty.slave);
+    const pid_t door = start_door(m.dir(), {"TOOLSHAC.CFG", "/S"}, pty.slave);
     // The caller holds the master: closing it is the hang-up.  A second
     // descriptor on the slave lets the test look at the pty's settings.
     const int slave = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
@@ -290,7 +290,7 @@ TEST(PtyWireFallback, HandleThatIsNoSocket) {
     TestMachine m;
     remote_setup(m);
     Pty pty;
-    const pid_t door = start_door(m.dir(), {"Toolshac.cfg", "/H:7"}, pty.slave);
+    const pid_t door = start_door(m.dir(), {"TOOLSHAC.CFG", "/H:7"}, pty.slave);
     Caller caller(pty.master);
     pty.master = -1;
     play(caller, door, m, HangUp::never);
@@ -309,7 +309,7 @@ TEST_P(SocketWire, PlaysAndHangsUp) {
     int sv[2];
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
     Pty sysop;
-    const pid_t door = start_door(m.dir(), {"Toolshac.cfg", "/H:3"}, sysop.slave, sv[1]);
+    const pid_t door = start_door(m.dir(), {"TOOLSHAC.CFG", "/H:3"}, sysop.slave, sv[1]);
     ::close(sv[1]);
     // The sysop's console must be drained, or the door blocks writing to it.
     fcntl(sysop.master, F_SETFL, O_NONBLOCK);
@@ -351,7 +351,7 @@ TEST_P(SerialDeviceWire, PlaysAndHangsUp) {
     TestMachine m;
     Pty line;
     remote_setup(m, {"COMDEVICE 1 " + line.slave});
-    const pid_t door = start_door(m.dir(), {"Toolshac.cfg"}, "");
+    const pid_t door = start_door(m.dir(), {"TOOLSHAC.CFG"}, "");
     Caller caller(line.master, GetParam() != HangUp::never);
     const int master = line.master;
     line.master = -1;
@@ -382,15 +382,15 @@ INSTANTIATE_TEST_SUITE_P(Wires, SerialDeviceWire,
 TEST(Door32Wire, SocketFromTheDropFile) {
     TestMachine m;
     remote_setup(m);
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     cfg.replace(cfg.find("BBSTYPE DOORSYS"), 15, "BBSTYPE DOOR32");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     m.write_file(
         "DOOR32.SYS",
         "2\r\n3\r\n38400\r\nKestrel 1.0\r\n7\r\nJohn Smith\r\nJohnny\r\n20\r\n45\r\n1\r\n1\r\n");
     int sv[2];
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
-    const pid_t door = start_door(m.dir(), {"Toolshac.cfg"}, "", sv[1]);
+    const pid_t door = start_door(m.dir(), {"TOOLSHAC.CFG"}, "", sv[1]);
     ::close(sv[1]);
     Caller caller(sv[0]);
     play(caller, door, m, HangUp::never);
@@ -437,7 +437,7 @@ TEST_P(TcpWire, PlaysAndHangsUp) {
     const int port = free_port();
     // The shell outlives the pty's hang-up to note the door's code.
     const std::string exec =
-        "SYSTEM:trap '' HUP; " + door_binary() + " Toolshac.cfg /S; echo $? > door.code";
+        "SYSTEM:trap '' HUP; " + door_binary() + " TOOLSHAC.CFG /S; echo $? > door.code";
     const pid_t socat = fork();
     if (socat == 0) {
         if (chdir(m.dir().c_str()) != 0) _exit(120);
@@ -583,7 +583,7 @@ TEST_F(WireStartUp, WindowsNotice) {
 TEST_F(WireStartUp, Utf8Caller) {
     TestMachine m;
     remote_setup(m);
-    EXPECT_EQ(kWaitingForInput, m.run({"Toolshac.cfg", "/U"}));
+    EXPECT_EQ(kWaitingForInput, m.run({"TOOLSHAC.CFG", "/U"}));
     EXPECT_NE(std::string::npos, m.sent().find("▄▄▄▄"));
     EXPECT_EQ(std::string::npos, m.sent().find("\xDC\xDC"));
     EXPECT_EQ(0u, m.sent().find(kRipProbe));

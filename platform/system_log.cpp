@@ -1,0 +1,117 @@
+// System log stand-in: syslog(3) and standard error for the real program,
+// memory for tests.
+#include "platform/system_log.h"
+
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+struct SystemLog {
+    bool real = false;
+    bool opened = false;
+    int node = 0;
+    std::vector<int> caller_fds;
+    std::vector<std::string> pending_stderr;
+    std::vector<LogLine> memory;
+    std::string memory_stderr;
+};
+SystemLog log_state;
+
+std::string with_node(std::string_view message) {
+    std::string out;
+    if (log_state.node > 0) out = "node " + std::to_string(log_state.node) + ": ";
+    out.append(message);
+    return out;
+}
+
+void send(LogLevel level, std::string_view message) {
+    const std::string line = with_node(message);
+    if (!log_state.real) {
+        log_state.memory.push_back({level, line});
+        return;
+    }
+    if (!log_state.opened) {
+        ::openlog("Toolshac", LOG_PID, LOG_USER);
+        log_state.opened = true;
+    }
+    ::syslog(level == LogLevel::error ? LOG_ERR : LOG_NOTICE, "%s", line.c_str());
+}
+
+bool same_file(int a, int b) {
+    struct stat sa {
+    }, sb{};
+    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool stderr_is_callers_line() {
+    for (int fd : log_state.caller_fds)
+        if (fd >= 0 && (fd == STDERR_FILENO || same_file(fd, STDERR_FILENO))) return true;
+    return false;
+}
+
+void write_all(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t size = text.size();
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+void system_log_use_real() {
+    log_state.real = true;
+}
+
+void system_log_use_memory() {
+    log_state = SystemLog{};
+}
+
+void system_log_set_node(int node) {
+    log_state.node = node;
+}
+
+void system_log_set_caller_descriptors(std::vector<int> descriptors) {
+    log_state.caller_fds = std::move(descriptors);
+}
+
+void system_log_error(std::string_view message) {
+    send(LogLevel::error, message);
+    log_state.pending_stderr.push_back("Toolshac: " + with_node(message) + "\n");
+}
+
+void system_log_notice(std::string_view message) {
+    send(LogLevel::notice, message);
+}
+
+void system_log_finish() {
+    std::string text;
+    for (const std::string& line : log_state.pending_stderr) text += line;
+    log_state.pending_stderr.clear();
+    if (text.empty() || stderr_is_callers_line()) return;
+    if (log_state.real)
+        write_all(STDERR_FILENO, text);
+    else
+        log_state.memory_stderr += text;
+}
+
+std::vector<LogLine> system_log_take_lines() {
+    std::vector<LogLine> out;
+    out.swap(log_state.memory);
+    return out;
+}
+
+std::string system_log_take_stderr() {
+    std::string out;
+    out.swap(log_state.memory_stderr);
+    return out;
+}
