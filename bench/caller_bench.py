@@ -339,21 +339,22 @@ class Bench:
 
     def idle(self):
         seconds = self.args.seconds
+        settle = min(1.0, seconds)  # quiet time before a window
         where = door_dir(self.root, "idle")
         door = self.door(where)
         cat = self.cats(1)
         door.expect(b"Press Any Key")
-        door.quiet(1.0)
+        door.quiet(settle)
         self.idle_rows("one door at the title", [door], cat, seconds, True)
         mark = len(door.seen)
         door.send(b" ")
         door.expect(b"M A I N", mark)
-        door.quiet(1.0)
+        door.quiet(settle)
         self.idle_rows("one door at the menu", [door], cat, seconds, True)
         mark = len(door.seen)
         door.send(b"1")
         door.expect(b"uit", mark)
-        door.quiet(1.0)
+        door.quiet(settle)
         self.idle_rows("one door at the board", [door], cat, seconds, True)
         door.stop()
         for c in cat:
@@ -368,9 +369,9 @@ class Bench:
             d.send(b" ")
             d.expect(b"M A I N", mark)
         for d in many:
-            d.quiet(0.5)
+            d.quiet(settle / 2)
         cats = self.cats(len(many))
-        time.sleep(0.5)
+        time.sleep(settle / 2)
         self.idle_rows(f"{len(many)} doors at the menu", many, cats, seconds, False)
         for x in many + cats:
             x.stop()
