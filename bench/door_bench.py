@@ -4,7 +4,6 @@
 - bytes sent to the caller for the title, the menu, the first board (colour
   and plain), one draw move and a score card page, and the time each takes
   at 2400, 9600 and 38400 bps (10 bits a byte);
-- CPU of one door idle at the menu and at the board, and of 32 idle doors;
 - the monthly maintenance on rosters of 1,000, 10,000 and 100,000 players:
   time from start to the menu, and peak memory.
 
@@ -25,10 +24,6 @@ import nodes  # noqa: E402
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build"))
 toolshac = os.path.join(build, "Toolshac")
 make_roster = os.path.join(build, "toolshac_make_roster")
-
-
-def cpu_ns(pid):
-    return int(open(f"/proc/{pid}/schedstat").read().split()[0])
 
 
 def peak_kib(pid):
@@ -86,32 +81,6 @@ def bytes_per_screen(door_dir):
     return rows
 
 
-def idle_cpu(door_dir, count, at_board, seconds=10.0):
-    vs = []
-    for i in range(count):
-        v = visit(door_dir, 10 + i, f"IDLE {i}")
-        pump_until(v, b"Press Any Key")
-        v.send(b" ")
-        pump_until(v, b"Return To BBS")
-        if at_board:
-            v.send(b"1")
-            pump_until(v, b"uit")
-        vs.append(v)
-    before = [cpu_ns(v.pid()) for v in vs]
-    t0 = time.monotonic()
-    end = t0 + seconds
-    while time.monotonic() < end:
-        for v in vs:
-            v.read(0.0)
-        time.sleep(0.05)
-    wall = time.monotonic() - t0
-    used = sum(cpu_ns(v.pid()) - b for v, b in zip(vs, before)) / 1e9
-    for v in vs:
-        v.kill()
-        v.proc.wait()
-    return 100.0 * used / wall
-
-
 def maintenance(count):
     d = tempfile.mkdtemp(prefix="toolshac-bench-maint-")
     nodes.make_door_dir(d)
@@ -139,10 +108,6 @@ def main():
     for name, n in bytes_per_screen(door_dir):
         t = [n * 10 / bps for bps in (2400, 9600, 38400)]
         print(f"| {name} | {n} | {t[0]:.2f} s | {t[1]:.2f} s | {t[2]:.3f} s |")
-    print()
-    print(f"idle CPU, one door at the menu: {idle_cpu(door_dir, 1, False):.2f}% of one core")
-    print(f"idle CPU, one door at the board: {idle_cpu(door_dir, 1, True):.2f}% of one core")
-    print(f"idle CPU, 32 doors at the menu together: {idle_cpu(door_dir, 32, False):.2f}% of one core")
     shutil.rmtree(door_dir)
     print()
     print("| roster | start to menu with the monthly maintenance | peak memory | roster after |")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Idle CPU of the door's key wait: runs Toolshac (local logon, sample setup)
-# in a private tmux server at 80 x 25, goes to the main menu and measures the
-# CPU time the process uses while it waits there and refreshes the status
-# line.  Prints the share of one core.
+# The door idle at the sysop's own console (not a test): runs Toolshac
+# (local logon, sample setup) in a private tmux server at 80 x 25, waits at
+# the main menu and then at the game board, and prints for each the wake-ups
+# a second (voluntary context switches) and the CPU share of one core
+# (schedstat) while the status line stays up.  bench/caller_bench.py
+# measures the same for a remote caller.
 #   bench/idle_cpu.sh [Toolshac binary] [seconds]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,17 +40,24 @@ grep -qF "M A I N   M E N U" <<<"$(screen)" || { echo "the main menu did not sho
 grep -qF "Time Left:" <<<"$(screen)" || { echo "no status line" >&2; exit 1; }
 sleep 1
 
-# CPU time in nanoseconds: schedstat when the kernel has it, else stat ticks.
-cpu_ns() {
-    if [[ -r /proc/$pid/schedstat ]]; then
-        awk '{print $1}' "/proc/$pid/schedstat"
-    else
-        local tck; tck=$(getconf CLK_TCK)
-        awk -v t="$tck" '{print ($14 + $15) * 1000000000 / t}' "/proc/$pid/stat"
-    fi
+# CPU time in nanoseconds (schedstat) and voluntary context switches.
+cpu_ns() { awk '{print $1}' "/proc/$pid/schedstat"; }
+wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$pid/status"; }
+measure() {
+    local c0 w0 t0 c1 w1 t1
+    c0=$(cpu_ns) w0=$(wakeups) t0=$(date +%s%N)
+    sleep "$seconds"
+    c1=$(cpu_ns) w1=$(wakeups) t1=$(date +%s%N)
+    awk -v what="$1" -v c=$((c1 - c0)) -v w=$((w1 - w0)) -v t=$((t1 - t0)) 'BEGIN {
+        printf "idle at the %s, local console: %.2f wake-ups/s, %.4f%% of one core (%.1f ms CPU in %.1f s)\n",
+               what, w / (t / 1e9), 100 * c / t, c / 1e6, t / 1e9 }'
 }
-start_cpu=$(cpu_ns); start_wall=$(date +%s%N)
-sleep "$seconds"
-end_cpu=$(cpu_ns); end_wall=$(date +%s%N)
-awk -v c=$((end_cpu - start_cpu)) -v w=$((end_wall - start_wall)) \
-    'BEGIN { printf "idle CPU at the main menu: %.2f%% of one core (%.1f ms CPU in %.1f s)\n", 100 * c / w, c / 1e6, w / 1e9 }'
+measure "main menu"
+tmux -L "$sock" send-keys -t idle 1
+for ((i = 0; i < 100; i++)); do
+    grep -qF "Cards In Hand" <<<"$(screen)" && break
+    sleep 0.1
+done
+grep -qF "Cards In Hand" <<<"$(screen)" || { echo "the board did not show" >&2; exit 1; }
+sleep 1
+measure "game board"

@@ -116,6 +116,22 @@ std::size_t file_read_some(DosFile& file, void* data, std::size_t size) {
     return done;
 }
 
+std::size_t file_read_some_at(DosFile& file, int64_t offset, void* data, std::size_t size) {
+    if (file.fd < 0) runtime_error(kFileNotOpen);
+    if (offset < 0) runtime_error(kReadError);
+    std::size_t done = 0;
+    auto* out = static_cast<char*>(data);
+    while (done < size) {
+        const ssize_t n = ::pread(file.fd, out + done, size - done,
+                                  static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) runtime_error(kReadError);
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 void file_read(DosFile& file, void* data, std::size_t size) {
     if (file_read_some(file, data, size) != size) runtime_error(kReadError);
 }

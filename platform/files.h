@@ -44,6 +44,10 @@ DosFile create_file(const std::string& path);  // empty, read and write
 void file_read(DosFile& file, void* data, std::size_t size);
 // Reads up to `size` bytes; returns the count.
 std::size_t file_read_some(DosFile& file, void* data, std::size_t size);
+// Reads up to `size` bytes from `offset` in one positioned read (repeated
+// only for a partial read), without moving the file position; returns the
+// count, fewer at the end of the file.
+std::size_t file_read_some_at(DosFile& file, int64_t offset, void* data, std::size_t size);
 void file_write(DosFile& file, const void* data, std::size_t size);
 void file_write(DosFile& file, std::string_view bytes);
 // Writes at the file's end as it is at that moment, in one O_APPEND write that

@@ -180,6 +180,14 @@ PlayerRecord decode_player_record(std::string_view in) {
     return record;
 }
 
+int32_t month_score_of_record(std::string_view in) {
+    return get_i32(in, kPlayerMonthScore);
+}
+
+int32_t day_score_of_record(std::string_view in, int day) {
+    return get_i32(in, kPlayerDays + kDayEntrySize * day_index(day) + kEntryScore);
+}
+
 std::string encode_champion_record(const ChampionRecord& record) {
     std::string out(kChampionRecordSize, '\0');
     for (std::size_t d = 0; d < record.day_champions.size(); ++d) {

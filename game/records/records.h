@@ -93,6 +93,10 @@ ChampionRecord initial_champion_record();
 // field's capacity reads as the full capacity.
 std::string encode_player_record(const PlayerRecord& record);
 PlayerRecord decode_player_record(std::string_view bytes);
+// The two ranking keys read straight from a roster record's bytes, without
+// decoding the rest: the monthly total and the score of day `day` (1 to 31).
+int32_t month_score_of_record(std::string_view bytes);
+int32_t day_score_of_record(std::string_view bytes, int day);
 std::string encode_champion_record(const ChampionRecord& record);
 ChampionRecord decode_champion_record(std::string_view bytes);
 std::string encode_month_marker(const MonthMarker& marker);

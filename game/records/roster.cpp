@@ -8,8 +8,10 @@ DosFile open_roster() {
 
 int16_t roster_count(DosFile& roster) {
     const int64_t records = file_size(roster) / static_cast<int64_t>(kPlayerRecordSize);
-    // Positions are 16-bit; a roster of more than 32767 players is far beyond
-    // any BBS and would break every position anyway.
+    // Positions are 16-bit, so the count stops at 32,767 records: the lookup
+    // by name never reaches a later record, and its player checks in as a new
+    // player at every visit (each game he quits appends one more record).
+    // The standings count every record (roster_whole_records).
     return static_cast<int16_t>(records > INT16_MAX ? INT16_MAX : records);
 }
 
@@ -18,6 +20,29 @@ PlayerRecord read_player(DosFile& roster, int position) {
     file_seek(roster, static_cast<int64_t>(position) * static_cast<int64_t>(kPlayerRecordSize));
     file_read(roster, bytes.data(), bytes.size());
     return decode_player_record(bytes);
+}
+
+int32_t roster_whole_records(DosFile& roster) {
+    return static_cast<int32_t>(file_size(roster) / static_cast<int64_t>(kPlayerRecordSize));
+}
+
+static int64_t record_offset(int32_t position) {
+    return static_cast<int64_t>(position) * static_cast<int64_t>(kPlayerRecordSize);
+}
+
+void read_player_block(DosFile& roster, int32_t first, int32_t count, std::string& bytes) {
+    bytes.resize(static_cast<std::size_t>(count) * kPlayerRecordSize);
+    if (file_read_some_at(roster, record_offset(first), bytes.data(), bytes.size()) != bytes.size())
+        runtime_error(kReadError);
+}
+
+bool read_player_at(DosFile& roster, int32_t position, PlayerRecord& record) {
+    char bytes[kPlayerRecordSize];
+    if (position < 0 ||
+        file_read_some_at(roster, record_offset(position), bytes, sizeof bytes) != sizeof bytes)
+        return false;
+    record = decode_player_record(std::string_view(bytes, sizeof bytes));
+    return true;
 }
 
 void write_player(DosFile& roster, int position, const PlayerRecord& record) {

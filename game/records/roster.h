@@ -22,6 +22,18 @@ int16_t roster_count(DosFile& roster);
 PlayerRecord read_player(DosFile& roster, int position);
 void write_player(DosFile& roster, int position, const PlayerRecord& record);
 
+// The standings' reads, which take every record of any roster (no 16-bit
+// cap) and never move the file position:
+//  - the number of whole records, from one size query;
+//  - `count` whole records from record `first` on, into `bytes`, in one
+//    positioned read (a short read is run-time error 100);
+//  - one record by number in one positioned read, with no size query or
+//    seek: false when the roster no longer holds a whole record there
+//    (another node's monthly maintenance emptied it meanwhile).
+int32_t roster_whole_records(DosFile& roster);
+void read_player_block(DosFile& roster, int32_t first, int32_t count, std::string& bytes);
+bool read_player_at(DosFile& roster, int32_t position, PlayerRecord& record);
+
 struct PlayerLookup {
     bool found = false;
     int16_t position = 0;  // the record's number, or the record count when not found

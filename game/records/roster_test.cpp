@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/program_end.h"
@@ -212,6 +213,80 @@ TEST(Roster, EightNewPlayersAtOnceEachGetARecord) {
             << "round " << round;
         EXPECT_EQ(9u * 318u, m.read_file("Toolshac.Dat").size());
     }
+}
+
+// Given a roster with a trailing partial record, we expect the standings'
+// reads to take whole records only (a block past them is run-time error
+// 100) and a record rewritten by another node to read back with its new
+// bytes.
+TEST(Roster, StandingsReadWholeRecordsAndTheLatestBytes) {
+    TestMachine m;
+    screen_reset();
+    const std::string file = roster_of({"AL ONE", "BO TWO", "CY THREE"}) + std::string(100, 'q');
+    m.write_file("Toolshac.Dat", file);
+    DosFile roster = open_roster();
+    EXPECT_EQ(3, roster_whole_records(roster));
+    std::string block;
+    read_player_block(roster, 1, 2, block);
+    EXPECT_EQ(file.substr(318, 2 * 318), block);
+    PlayerRecord r;
+    ASSERT_TRUE(read_player_at(roster, 2, r));
+    EXPECT_EQ("CY THREE", r.name);
+    EXPECT_EQ(300, r.month_score);
+    for (int32_t gone : {3, 9, -1}) EXPECT_FALSE(read_player_at(roster, gone, r)) << gone;
+
+    DosFile other = open_roster();
+    PlayerRecord changed = new_player_record("DI FOUR");
+    changed.month_score = 7;
+    write_player(other, 0, changed);
+    file_close(other);
+    ASSERT_TRUE(read_player_at(roster, 0, r));
+    EXPECT_EQ("DI FOUR", r.name);
+    EXPECT_EQ(7, r.month_score);
+
+    int code = 0;
+    try {
+        read_player_block(roster, 2, 2, block);
+    } catch (const ProgramEnd& end) {
+        code = end.code;
+    }
+    EXPECT_EQ(100, code);
+    file_close(roster);
+}
+
+// Given a roster of 32,769 records, we expect the record count and the
+// lookup to stop at 32,767 records: the 32,768th player is never found, so
+// each game he quits is appended as one more record, while the standings'
+// count takes every record.
+TEST(Roster, LookupStopsAt32767Records) {
+    TestMachine m;
+    std::string file(32769u * 318u, '\0');
+    const std::pair<int, const char*> named[] = {
+        {0, "FIRST"}, {32766, "LAST FOUND"}, {32767, "FIRST LOST"}, {32768, "ALSO LOST"}};
+    for (const auto& [at, name] : named) file.replace(at * 318u, 318u, image(name, at));
+    m.write_file("Toolshac.Dat", file);
+    DosFile roster = open_roster();
+    EXPECT_EQ(32767, roster_count(roster));
+    EXPECT_EQ(32769, roster_whole_records(roster));
+    const PlayerLookup last = find_player(roster, "LAST FOUND");
+    EXPECT_TRUE(last.found);
+    EXPECT_EQ(32766, last.position);
+    for (const char* lost : {"FIRST LOST", "ALSO LOST"}) {
+        const PlayerLookup got = find_player(roster, lost);
+        EXPECT_FALSE(got.found) << lost;
+        EXPECT_EQ(32767, got.position) << lost;
+    }
+    PlayerRecord again = new_player_record("FIRST LOST");
+    again.month_score = 55;
+    write_player_back(roster, again, 32767, true);
+    PlayerRecord r;
+    ASSERT_TRUE(read_player_at(roster, 32769, r));
+    EXPECT_EQ("FIRST LOST", r.name);
+    EXPECT_EQ(55, r.month_score);
+    ASSERT_TRUE(read_player_at(roster, 32767, r));
+    EXPECT_EQ(32767, r.month_score) << "his earlier record stays as it was";
+    file_close(roster);
+    EXPECT_EQ(32770u * 318u, m.read_file("Toolshac.Dat").size());
 }
 
 // Given a full roster, we expect create_empty_roster to leave a 0-byte file.

@@ -2,6 +2,9 @@
 // standings screens, the bulletins and the month-end winner depend on.
 #include "game/standings/ranking.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "game/records/roster.h"
@@ -22,19 +25,31 @@ void rank_by_score(RankingTable& table, int32_t last) {
 }
 
 int32_t standings_record_count(DosFile& roster) {
-    return static_cast<int32_t>(file_size(roster) / static_cast<int64_t>(kPlayerRecordSize));
+    return roster_whole_records(roster);
 }
 
 namespace {
 
-// Reads every record in file order and ranks it by the score `score_of`
-// picks; the records are read one at a time, so only the table stays.
+// Records per block read while ranking: about 256 KiB.
+constexpr int32_t kBlockRecords = 824;
+
+// Reads every record in file order, block by block, and ranks it by the
+// score `score_of` picks from the record's bytes; only the table stays.
 template <typename ScoreOf>
 RankingTable rank_roster(DosFile& roster, ScoreOf score_of) {
     const int32_t count = standings_record_count(roster);
     RankingTable table;
     table.reserve(static_cast<std::size_t>(count));
-    for (int32_t i = 0; i < count; ++i) table.push_back({i, score_of(read_player(roster, i))});
+    std::string block;
+    for (int32_t first = 0; first < count; first += kBlockRecords) {
+        const int32_t records = std::min(kBlockRecords, count - first);
+        read_player_block(roster, first, records, block);
+        const std::string_view bytes(block);
+        for (int32_t i = 0; i < records; ++i) {
+            const auto at = static_cast<std::size_t>(i) * kPlayerRecordSize;
+            table.push_back({first + i, score_of(bytes.substr(at, kPlayerRecordSize))});
+        }
+    }
     rank_by_score(table, count - 1);
     return table;
 }
@@ -42,15 +57,13 @@ RankingTable rank_roster(DosFile& roster, ScoreOf score_of) {
 }  // namespace
 
 RankingTable rank_roster_by_month(DosFile& roster) {
-    return rank_roster(roster, [](const PlayerRecord& r) { return r.month_score; });
+    return rank_roster(roster, [](std::string_view r) { return month_score_of_record(r); });
 }
 
 RankingTable rank_roster_by_day(DosFile& roster, int day) {
-    return rank_roster(roster, [day](const PlayerRecord& r) { return day_entry(r, day).score; });
+    return rank_roster(roster, [day](std::string_view r) { return day_score_of_record(r, day); });
 }
 
 bool read_ranked_player(DosFile& roster, int32_t position, PlayerRecord& record) {
-    if (position >= standings_record_count(roster)) return false;
-    record = read_player(roster, position);
-    return true;
+    return read_player_at(roster, position, record);
 }

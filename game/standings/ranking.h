@@ -31,11 +31,15 @@ void rank_by_score(RankingTable& table, int32_t last);
 int32_t standings_record_count(DosFile& roster);
 
 // Every roster record in file order, entry i := (i, its monthly total),
-// sorted with rank_by_score.
+// sorted with rank_by_score.  The roster is read in large blocks and only
+// the score and the record number of each record are kept: the table is
+// 8 bytes a player.
 RankingTable rank_roster_by_month(DosFile& roster);
 // The same with each record's score on day `day` (1 to 31).
 RankingTable rank_roster_by_day(DosFile& roster, int day);
 
-// Reads a ranked record for a listing; false when the record is no longer
-// in the roster (another node's monthly maintenance emptied it meanwhile).
+// Reads a ranked record for a listing, afresh with one positioned read, so a
+// record another node changed since the ranking shows its latest values;
+// false when the record is no longer in the roster (another node's monthly
+// maintenance emptied it meanwhile).
 bool read_ranked_player(DosFile& roster, int32_t position, PlayerRecord& record);

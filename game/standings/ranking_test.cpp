@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "game/records/roster.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -67,6 +71,59 @@ TEST(RankByScore, LargeTableIsAPermutationInDescendingOrder) {
         if (i > 0) {
             ASSERT_GE(t[i - 1].score, t[i].score) << "at " << i;
         }
+    }
+}
+
+// The reference ranking of a roster file's bytes: every record decoded in
+// file order, entry i := (i, the score picked), sorted with rank_by_score.
+template <typename ScoreOf>
+RankingTable reference_ranking(const std::string& file, ScoreOf score_of) {
+    RankingTable t;
+    for (std::size_t at = 0; at + 318 <= file.size(); at += 318)
+        t.push_back({static_cast<int32_t>(at / 318),
+                     score_of(decode_player_record(std::string_view(file).substr(at, 318)))});
+    rank_by_score(t, static_cast<int32_t>(t.size()) - 1);
+    return t;
+}
+
+void expect_same_ranking(const RankingTable& want, const RankingTable& got, const char* what) {
+    ASSERT_EQ(want.size(), got.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(want[i].position, got[i].position) << what << " at place " << i + 1;
+        ASSERT_EQ(want[i].score, got[i].score) << what << " at place " << i + 1;
+    }
+}
+
+// Given rosters that end inside a block, exactly on one and far past the
+// 16-bit record numbers, with many tied and negative scores and a trailing
+// partial record, we expect the rankings read in blocks to hold every whole
+// record in the order and ties of the record-by-record ranking.
+TEST(RankRoster, BlocksRankEveryRecordAsRecordByRecord) {
+    for (int count : {0, 1, 5, 823, 824, 825, 2000, 33000}) {
+        TestMachine m;
+        std::string file;
+        file.reserve(static_cast<std::size_t>(count) * 318 + 100);
+        for (int i = 0; i < count; ++i) {
+            PlayerRecord p = new_player_record("P" + std::to_string(i));
+            p.month_score = (i * 7919 % 13 - 3) * 100;
+            p.days[14].score = i * 104729 % 7 * 50;
+            p.days[30].score = i % 3 == 0 ? i : -i;
+            file += encode_player_record(p);
+        }
+        file += std::string(100, 'q');
+        m.write_file("Toolshac.Dat", file);
+        DosFile roster = open_roster();
+        const std::string size = std::to_string(count) + " records";
+        expect_same_ranking(
+            reference_ranking(file, [](const PlayerRecord& r) { return r.month_score; }),
+            rank_roster_by_month(roster), ("month, " + size).c_str());
+        for (int day : {15, 31})
+            expect_same_ranking(
+                reference_ranking(file,
+                                  [day](const PlayerRecord& r) { return day_entry(r, day).score; }),
+                rank_roster_by_day(roster, day),
+                ("day " + std::to_string(day) + ", " + size).c_str());
+        file_close(roster);
     }
 }
 

@@ -2,6 +2,7 @@
 // prompt, the champion lines and the plain display.
 #include "game/standings/score_card.h"
 
+#include "game/records/roster.h"
 #include "game/standings/standings_fixture_test.h"
 
 namespace {
@@ -266,6 +267,28 @@ TEST_F(ScoreCardTest, PlainDisplay) {
     expect_text(54, 18, " With ", 15);
     expect_text(60, 18, "0", 15);
     expect_press_any_key(15, 15);
+    expect_caller_sees_local();
+}
+
+// Given another node rewriting a record on the second page while the card
+// waits at its More prompt, the new values show in the record's old place.
+TEST_F(ScoreCardTest, RecordChangedAfterTheRankingShowsItsNewValues) {
+    std::vector<int32_t> totals;
+    for (int i = 0; i < 12; ++i) totals.push_back((12 - i) * 100);
+    write_totals(totals);
+    then_do([] {
+        DosFile roster = open_roster();
+        PlayerRecord changed = player_with("RENAMED", 99999);
+        changed.last_day = 21;
+        write_player(roster, 11, changed);
+        file_close(roster);
+    });
+    then_keys("y");
+    EXPECT_EQ(kWaitingForInput, run(show_score_card));
+    expect_text(3, 6, "12.", 15);
+    expect_text(8, 6, "RENAMED", 14);
+    expect_text(29, 6, "21st", 15);
+    expect_text(73, 6, "99,999", 14);
     expect_caller_sees_local();
 }
 
