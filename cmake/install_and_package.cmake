@@ -45,6 +45,12 @@ function(toolshac_install_programs)
     list(APPEND programs toolwatch)
   endif()
   install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(TOOLSHAC_TESTS)
+    add_test(NAME install.temporary_prefix
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_prefix_test.sh
+                     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${programs})
+    set_tests_properties(install.temporary_prefix PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL toolshac_install_programs)
 
