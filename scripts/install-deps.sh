@@ -3,13 +3,13 @@
 #   install-deps.sh            everything: build, tests, package, telnet demo
 #   install-deps.sh --play     building and playing the programs (compiler, CMake)
 #   install-deps.sh --telnet   that and socat and telnet for scripts/telnet-demo.sh
-#   install-deps.sh --package  that and dpkg-dev for scripts/package.sh
+#   install-deps.sh --package  that and dpkg-dev and file for scripts/package.sh
 set -euo pipefail
 build=(g++ cmake make)
 case ${1:-} in
     --play) packages=("${build[@]}") ;;
     --telnet) packages=("${build[@]}" socat telnet) ;;
-    --package) packages=("${build[@]}" dpkg-dev) ;;
+    --package) packages=("${build[@]}" dpkg-dev file) ;;
     "") packages=("${build[@]}" pkg-config libgtest-dev googletest libvterm-dev tmux socat telnet
                   expect faketime clang-14 libclang-rt-14-dev procps dpkg-dev lintian file) ;;
     *) echo "usage: $0 [--play | --telnet | --package]" >&2; exit 2 ;;
