@@ -33,9 +33,10 @@ call() {
     trap 'rm -rf "$node"' EXIT
     trap 'exit 0' HUP INT TERM
     local name=${demo_names[n - 1]:-Guest Caller}
-    # DOOR.SYS: port, speeds, the caller's name and town, phones, password,
-    # security level, calls, last call, seconds and minutes left, graphics.
-    printf '%s\r\n' COM1: 38400 8 1 38400 Y Y Y Y "$name" Springfield 555-1234 555-1234 \
+    # DOOR.SYS: port, speed, data bits, node, locked speed, four flags, the
+    # caller's name and town, phones, password, security level, calls, last
+    # call, seconds and minutes left, graphics.
+    printf '%s\r\n' COM1: 38400 8 "$n" 38400 Y Y Y Y "$name" Springfield 555-1234 555-1234 \
         PASSWORD 30 1 01/15/26 3600 60 GR >"$node/DOOR.SYS"
     "$TOOLSHAC_DEMO_DOOR" "$TOOLSHAC_DEMO_CONFIG" "/N:$n" "/P:$node/" /S /T /U
 }

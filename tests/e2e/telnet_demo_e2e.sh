@@ -63,7 +63,7 @@ keys_in caller2 1
 wait_in caller2 "Cards Left    : 48"
 screen_of caller2 | grep -qF "Name: SAM DIALER" || e2e_fail "node 2 plays as the second demo caller"
 [[ $(ls "$demo/nodes") == $'1\n2' ]] || e2e_fail "node directories: $(ls "$demo/nodes")"
-sed -n 10p "$demo/nodes/2/DOOR.SYS" | grep -qx $'Sam Dialer\r' || e2e_fail "DOOR.SYS of node 2"
+[[ $(sed -n "4p;10p" "$demo/nodes/2/DOOR.SYS") == $'2\r\nSam Dialer\r' ]] || e2e_fail "DOOR.SYS of node 2: node and caller"
 doors=$(demo_doors)
 grep -qF "/N:1 /P:$demo/nodes/1/ /S /T /U" <<<"$doors" || e2e_fail "door of node 1: $doors"
 grep -qF "/N:2 /P:$demo/nodes/2/ /S /T /U" <<<"$doors" || e2e_fail "door of node 2: $doors"
