@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Installs what building and testing Tool-Shack Solitaire needs on Debian.
+# Installs what Tool-Shack Solitaire needs on Debian, for one use or all:
+#   install-deps.sh            everything: build, tests, package, telnet demo
+#   install-deps.sh --play     building and playing the programs (compiler, CMake)
+#   install-deps.sh --telnet   that and socat and telnet for scripts/telnet-demo.sh
+#   install-deps.sh --package  that and dpkg-dev and file for scripts/package.sh
 set -euo pipefail
-packages=(g++ cmake make pkg-config libgtest-dev googletest libvterm-dev tmux socat expect
-          faketime clang-14 libclang-rt-14-dev procps)
+build=(g++ cmake make)
+case ${1:-} in
+    --play) packages=("${build[@]}") ;;
+    --telnet) packages=("${build[@]}" socat telnet) ;;
+    --package) packages=("${build[@]}" dpkg-dev file) ;;
+    "") packages=("${build[@]}" pkg-config libgtest-dev googletest libvterm-dev tmux socat telnet
+                  expect faketime clang-14 libclang-rt-14-dev procps dpkg-dev lintian file) ;;
+    *) echo "usage: $0 [--play | --telnet | --package]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds (plain and with the sanitizers) and runs
-# every test: unit, whole-program and end-to-end, then the fuzz targets for a
-# short fixed time.
+# every test: unit, whole-program, install and end-to-end, the Debian package,
+# then the fuzz targets for a short fixed time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -13,6 +13,9 @@ echo "== unit and whole-program tests (plain build)"
 # time limits: one at a time, so they never starve each other.
 echo "== end-to-end tests (plain build)"
 (cd "$root/build" && ctest --output-on-failure -j1 -L e2e)
+echo "== Debian package (scripts/package.sh), unpacked and checked, lintian"
+deb=$("$root/scripts/package.sh")
+"$root/tests/package/package_check.sh" "$deb" "$root/build-package"
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
