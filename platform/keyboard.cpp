@@ -17,7 +17,6 @@ Source source = Source::terminal;
 KeyDecoder decoder;
 std::deque<uint8_t> script;
 
-constexpr int kLoneEscapeMs = 40;
 
 struct Sequence {
     std::string_view bytes;  // after ESC
@@ -189,3 +188,7 @@ void keyboard_script_push(std::string_view codes) {
 void keyboard_script_clear() { script.clear(); }
 bool keyboard_script_empty() { return script.empty(); }
 int keyboard_input_fd() { return source == Source::terminal ? console_input_fd() : -1; }
+int64_t keyboard_escape_deadline() {
+    if (source != Source::terminal || decoder.escape_since < 0) return -1;
+    return decoder.escape_since + kLoneEscapeMs;
+}
