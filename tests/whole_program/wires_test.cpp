@@ -10,6 +10,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -394,6 +397,42 @@ TEST(Door32Wire, SocketFromTheDropFile) {
     ::close(sv[1]);
     Caller caller(sv[0]);
     play(caller, door, m, HangUp::never);
+}
+
+// ---- a caller who stops reading ------------------------------------------------------
+
+// Given a socket caller with a small receive buffer who types R a few
+// thousand times at the board and then reads nothing, we expect the door
+// blocked on its output to honour SIGTERM within a second or two (its last
+// flush waits 2 s at most), with code 0 and nothing recorded.
+TEST(StalledCaller, SigtermEndsTheDoorBlockedOnItsOutput) {
+    TestMachine m;
+    remote_setup(m);
+    int sv[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+    const int small = 4096;
+    setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    const pid_t door = start_door(m.dir(), {"Toolshac.cfg", "/H:3"}, "", sv[1]);
+    ::close(sv[1]);
+    Caller caller(sv[0]);
+    ASSERT_TRUE(caller.wait_for("Press Any Key")) << caller.received();
+    caller.send(" ");
+    ASSERT_TRUE(caller.wait_for("M A I N   M E N U"));
+    caller.send("1");
+    ASSERT_TRUE(caller.wait_for("Cards Left"));
+    const Snapshot before = snapshot(m);
+    caller.send(std::string(3000, 'R'));
+    usleep(1'500'000);  // the door fills the line and waits on it
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, kill(door, SIGTERM));
+    EXPECT_EQ(0, wait_exit(door, 10'000));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - t0)
+                          .count();
+    std::printf("SIGTERM to exit, caller not reading: %lld ms\n", static_cast<long long>(took));
+    EXPECT_LT(took, 3000);
+    EXPECT_EQ("", differences(before, snapshot(m))) << "nothing recorded";
 }
 
 // ---- caller over TCP through socat to /S -------------------------------------------
