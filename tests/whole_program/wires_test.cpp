@@ -435,6 +435,42 @@ TEST(StalledCaller, SigtermEndsTheDoorBlockedOnItsOutput) {
     EXPECT_EQ("", differences(before, snapshot(m))) << "nothing recorded";
 }
 
+// ---- the sysop's lone Escape ----------------------------------------------------------
+
+// Given the sysop's chat on a local call (the console on a pty), we expect a
+// lone Escape told from the start of a key sequence 40 ms later and the
+// chat closed at once, not at the door's next minute.
+TEST(SysopKeys, ALoneEscapeResolvesAfter40Ms) {
+    TestMachine m;
+    m.use_sample_setup();
+    Pty sysop;
+    const pid_t door = start_door(m.dir(), {"Toolshac.cfg"}, sysop.slave);
+    // The sysop's terminal is read as the caller's is: through an emulator.
+    Caller console(dup(sysop.master), false);
+    ASSERT_TRUE(console.wait_for("Please enter your name below")) << console.received();
+    console.send("\r");
+    ASSERT_TRUE(console.wait_for("Press Any Key"));
+    console.send(" ");
+    ASSERT_TRUE(console.wait_for("M A I N   M E N U"));
+    console.send(kF2);
+    ASSERT_TRUE(console.wait_for("The SYSOP wants to chat with you."));
+    const auto t0 = std::chrono::steady_clock::now();
+    console.send("\x1b");
+    bool closed = false;
+    for (int i = 0; i < 300 && !closed; ++i) {
+        console.wait_for("\x01", 10);  // only pumps the screen
+        closed = !console.shows("The SYSOP wants to chat with you.");
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - t0)
+                          .count();
+    EXPECT_TRUE(closed) << "the chat still open 3 s after Escape";
+    EXPECT_GE(took, 40) << "a lone Escape waits 40 ms for the rest of a sequence";
+    EXPECT_LT(took, 1500);
+    console.send("6");
+    EXPECT_EQ(0, wait_exit(door));
+}
+
 // ---- caller over TCP through socat to /S -------------------------------------------
 
 int free_port() {
