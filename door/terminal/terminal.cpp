@@ -60,13 +60,20 @@ void carrier_lost() {
     if (door_hooks.carrier_lost) door_hooks.carrier_lost();
 }
 
+// A sysop key may have changed row 25 (the help, the minutes after F7 or
+// F8): the key wait refreshes it soon, not only on the minute.
+bool refresh_soon = false;
+
 // Reads one local key; F1-F10 go to the sysop key handler.  0 means none.
 uint8_t read_local_key() {
     const uint8_t k = local_read_key();
     if (k != 0) return k;
     if (!local_key_waiting()) return 0;
     const uint8_t scan = local_read_key();
-    if (scan >= 59 && scan <= 68 && door_hooks.sysop_key) return door_hooks.sysop_key(scan - 58);
+    if (scan >= 59 && scan <= 68 && door_hooks.sysop_key) {
+        refresh_soon = true;
+        return door_hooks.sysop_key(scan - 58);
+    }
     return 0;
 }
 
@@ -76,19 +83,22 @@ constexpr int64_t kRedrawSoonMs = 200;
 
 // The earliest time anything the key wait shows or decides can change with
 // no input: the next minute of the call clock (status line, time limit), a
-// lone Escape becoming the Escape key, a refresh asked for.
+// lone Escape becoming the Escape key, a refresh asked for (the help taken
+// away, a sysop key).
 int64_t key_wait_deadline() {
     const int64_t now = clock_monotonic_ms();
     int64_t d = door_hooks.next_deadline ? door_hooks.next_deadline() : now + 1000;
     const int64_t escape = keyboard_escape_deadline();
     if (escape >= 0) d = std::min(d, escape);
-    if (door_session.status_enabled && door_session.status_redraw) d = std::min(d, now + kRedrawSoonMs);
+    if (door_session.status_enabled && (door_session.status_redraw || refresh_soon))
+        d = std::min(d, now + kRedrawSoonMs);
     return d;
 }
 
 // The status refresh of the key wait; with the status line off the time
 // limit still holds.
 void refresh_status() {
+    refresh_soon = false;
     if (door_session.status_enabled) {
         if (door_hooks.update_status) door_hooks.update_status();
     } else if (door_hooks.check_time) {
