@@ -171,4 +171,43 @@ TEST_F(BlockingKeyWait, TheRipAnswerEndsTheProbeEarly) {
     EXPECT_FALSE(link_byte_waiting()) << "the byte after the answer dropped";
 }
 
+// Given the real call clock 59.7 s into a 30-minute call and the status line
+// on, we expect the minutes on row 25 to turn from 30 to 29 on the minute
+// while the door is blocked waiting for a key.
+TEST_F(BlockingKeyWait, TheStatusLineTurnsOnTheMinute) {
+    door_session.status_enabled = true;
+    door_session.status_redraw = true;
+    door_session.time_allowed = 30;
+    door_session.time_limit_on = true;
+    door_hooks.update_status = door_update_status;
+    door_hooks.next_deadline = door_next_minute_at;
+    local_window_game();
+    door_start_clock();
+    door_session.start_monotonic_ms -= 59'700;
+    door_session.start_second_ms = 0;
+    later(700, [](int fd) { (void)!::write(fd, "k", 1); });
+    EXPECT_EQ('k', door_read_key());
+    EXPECT_EQ("29", screen_text(77, 25, 2)) << "refreshed on the minute, before the key";
+}
+
+// Given the play loop's question asked again and again, we expect it back
+// with "no key" on the minute, so the board's time fields turn then.
+TEST_F(BlockingKeyWait, ThePlayLoopSeesTheMinute) {
+    door_session.time_allowed = 30;
+    door_hooks.next_deadline = door_next_minute_at;
+    door_start_clock();
+    door_session.start_monotonic_ms -= 59'700;
+    door_session.start_second_ms = 0;
+    const int64_t t0 = now_ms();
+    const int16_t before = door_minutes_left();
+    int64_t turned_after = -1;
+    while (turned_after < 0 && now_ms() - t0 < 3000) {
+        if (door_key_waiting()) break;
+        if (door_minutes_left() != before) turned_after = now_ms() - t0;
+    }
+    EXPECT_EQ(before - 1, door_minutes_left());
+    EXPECT_GE(turned_after, 250);
+    EXPECT_LT(turned_after, 300 + 1000);
+}
+
 }  // namespace
