@@ -10,6 +10,7 @@ A remote caller on a pty (/S, DOOR.SYS) who never answers the RIP query:
     read() on a pty in the same run;
   * keystroke to echo at the "Enter Day Number" prompt against `cat` on a
     raw pty (median of many keys).
+  * the door's CPU per byte sent, from 100 board redraws.
 Usage: bench/idle_wakeups.py [path/to/Toolshac] [seconds per screen]
 """
 import os, pty, select, shutil, statistics, sys, tempfile, termios, time, tty
@@ -139,6 +140,19 @@ def main():
         time.sleep(1.5)
         w, c = idle_figures(pid, fd, seconds)
         print(f"door at the game board:             {w:6.3f} wake-ups/s  {c:.4f}% CPU")
+        # The cost of a byte sent: CPU of 100 board redraws ("R") over the bytes they sent.
+        c0, got = cpu_ns(pid), 0
+        for _ in range(100):
+            os.write(fd, b"R")
+            end = time.monotonic() + 0.25
+            while time.monotonic() < end:
+                r, _, _ = select.select([fd], [], [], 0.02)
+                if r:
+                    got += len(os.read(fd, 65536))
+                elif got:
+                    break
+        ns = cpu_ns(pid) - c0
+        print(f"100 board redraws: {got} bytes, {ns / 1e6:.1f} ms CPU, {ns / max(got, 1):.0f} ns a byte")
     except SystemExit as e:
         print(f"game board not reached: {e}")
     os.kill(pid, 15)
