@@ -49,6 +49,9 @@ struct WireInside {
     // nothing may end the program from inside the flush.
     bool ending = false;
     int64_t ending_until = 0;
+    // A flush is waiting: what is sent from inside its wait (the time
+    // limit's last line) is only queued behind it.
+    bool flushing = false;
 };
 WireInside inside;
 
@@ -390,13 +393,18 @@ bool wire_carrier() {
 // is served, and output that makes no progress for a minute is the caller
 // gone.  At the program's end the wait is bounded by the final limit.
 void wire_flush_output() {
-    if (!fd_wire()) return;
+    if (!fd_wire() || inside.flushing) return;
     if (!write_pending() || wire.out.empty()) {
         if (!wire.carrier) wire.out.clear();
         return;
     }
+    struct Flushing {
+        Flushing() { inside.flushing = true; }
+        ~Flushing() { inside.flushing = false; }
+    } flushing;
     int64_t progress_at = clock_monotonic_ms();
     std::size_t left_before = wire.out.size();
+    int64_t due_at = inside.ending ? -1 : wait_door_deadline();
     while (!wire.out.empty() && wire.carrier) {
         const int64_t now = clock_monotonic_ms();
         if (wire.out.size() < left_before) {
@@ -410,17 +418,16 @@ void wire_flush_output() {
         }
         if (!inside.ending) {
             check_termination();
-            const int64_t due = wait_door_deadline();
-            if (due >= 0 && now >= due) {
+            // The deadline as it was named before the wait: asked again
+            // once it has passed, the door names the one after it.
+            if (due_at >= 0 && now >= due_at) {
                 wait_door_deadline_due();
+                due_at = wait_door_deadline();
                 continue;
             }
         }
         int64_t until = inside.ending ? inside.ending_until : progress_at + kStalledOutputMs;
-        if (!inside.ending) {
-            const int64_t due = wait_door_deadline();
-            if (due >= 0) until = std::min(until, due);
-        }
+        if (!inside.ending && due_at >= 0) until = std::min(until, due_at);
         int64_t timeout = std::max<int64_t>(0, until - now);
         if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kModemLookMs);
         const bool room = wire.in.size() < kInputHigh;

@@ -84,12 +84,18 @@ TEST_F(StalledCaller, SlowProgressIsNoHangUp) {
     EXPECT_GE(due_calls, 1);
 }
 
-// Given the door's own deadline (the time limit) 40 s into the stall, we
-// expect it served from inside the wait, before the stall rule.
+// Given the door's own deadline every 20 s (named as the call clock names
+// its minutes: always the next one after now) and its second one the time
+// limit, we expect both served from inside the wait, before the stall rule.
 TEST_F(StalledCaller, TheDoorsDeadlineIsServedWhileOutputWaits) {
     queue_a_screenful_many_times();
-    due_at = start_ + 40'000;
-    set_wait_deadline_hook([] { return due_at; }, [] { end_program(7); });
+    due_at = start_;
+    due_calls = 0;
+    set_wait_deadline_hook(
+        [] { return due_at + ((clock_monotonic_ms() - due_at) / 20'000 + 1) * 20'000; },
+        [] {
+            if (++due_calls == 2) end_program(7);
+        });
     int code = -1;
     try {
         wire_flush_output();
@@ -97,7 +103,8 @@ TEST_F(StalledCaller, TheDoorsDeadlineIsServedWhileOutputWaits) {
         code = e.code;
     }
     EXPECT_EQ(7, code);
-    EXPECT_EQ(40'000, clock_monotonic_ms() - start_);
+    EXPECT_EQ(2, due_calls);
+    EXPECT_EQ(40'000, clock_monotonic_ms() - start_) << "served on each deadline";
     EXPECT_TRUE(wire.carrier);
 }
 
