@@ -170,4 +170,36 @@ TEST(SharedDescriptor, KeepsItsOwnFlags) {
     ::close(p[1]);
 }
 
+// Given a caller who typed far ahead (more than the door holds) and then
+// shut the line, we expect the hang-up seen although the typed-ahead input
+// is still held back unread.
+TEST(TypedAhead, AHangUpIsSeenWhileInputIsHeld) {
+    int sv[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+    clock_use_real();
+    clear_termination_request();
+    ASSERT_TRUE(wire_open_socket(sv[0]));
+    const std::string keys(4096, 'R');
+    std::size_t sent = 0;
+    for (int i = 0; i < 20000 && wire.in.size() < 65536; ++i) {
+        const ssize_t n = ::send(sv[1], keys.data(), keys.size(), MSG_DONTWAIT);
+        if (n > 0) sent += static_cast<std::size_t>(n);
+        wire_carrier();  // reads what has come, while there is room
+        usleep(50);
+    }
+    ASSERT_GE(wire.in.size(), 65536u) << "the door holds what it may";
+    ::shutdown(sv[1], SHUT_WR);
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        usleep(1000);
+        gone = !wire_carrier();
+    }
+    EXPECT_TRUE(gone) << sent << " bytes typed ahead";
+    EXPECT_EQ(SIGHUP, termination_requested());
+    wire_close();
+    clear_termination_request();
+    ::close(sv[0]);
+    ::close(sv[1]);
+}
+
 }  // namespace
