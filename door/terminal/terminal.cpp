@@ -347,7 +347,6 @@ bool door_key_waiting() {
     else
         idle_wait(quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs : kKeyWaitingQuietPauseMs);
     if (key_there()) {
-        quiet_pauses = 0;
         last_no_at = -1;
         return true;
     }
