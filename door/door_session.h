@@ -32,6 +32,10 @@ struct DoorSession {
     int16_t time_allowed = 0;
     int16_t time_adjust = 0;
     ClockTime start_time;
+    // The call clock's start on the monotonic clock (ms), and how far into
+    // its second the wall clock was then; -1 until the clock is started.
+    int64_t start_monotonic_ms = -1;
+    int start_second_ms = 0;
     bool chat_happened = false;
     uint8_t bbs_type = 1;
     std::string bbs_name;          // 71

@@ -13,7 +13,10 @@
 #include <cerrno>
 #include <csignal>
 
+#include <algorithm>
+
 #include "platform/clock.h"
+#include "platform/idle_wait.h"
 #include "platform/program_end.h"
 #include "platform/wire_filters.h"
 
@@ -23,6 +26,10 @@ namespace {
 
 constexpr std::size_t kOutputHigh = 8192;  // flush when this much is queued
 constexpr std::size_t kInputHigh = 65536;  // read no more while this much waits
+// Output that makes no progress this long: the caller has gone.
+constexpr int64_t kStalledOutputMs = 60'000;
+// How long a serial device may keep its DCD unseen while output waits.
+constexpr int64_t kModemLookMs = 1000;
 
 // State of the open wire that nobody outside needs to see.
 struct WireInside {
@@ -36,6 +43,15 @@ struct WireInside {
     int64_t modem_read_at = -1;
     int modem_bits = 0;
     bool had_dcd = false;  // DCD was seen up: its fall is a hang-up
+    bool out_is_socket = false;  // written with send(MSG_DONTWAIT)
+    bool ready_seen = false;     // the one wait saw the line ready: look at once
+    // The program is ending: output may wait only until this time, and
+    // nothing may end the program from inside the flush.
+    bool ending = false;
+    int64_t ending_until = 0;
+    // A flush is waiting: what is sent from inside its wait (the time
+    // limit's last line) is only queued behind it.
+    bool flushing = false;
 };
 WireInside inside;
 
@@ -111,7 +127,8 @@ void accept_input(const char* bytes, std::size_t n) {
 void pull_input() {
     if (!fd_wire() || !wire.carrier) return;
     inside.last_read_check_us = real_now_us();
-    pollfd p{wire.in_fd, POLLIN, 0};
+    inside.ready_seen = false;
+    pollfd p{wire.in_fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
     if (::poll(&p, 1, 0) <= 0) return;
     // A caller typing far ahead of a door that does not read is held back
     // by the line itself, not by an input buffer without end.
@@ -123,7 +140,8 @@ void pull_input() {
             accept_input(buf, static_cast<std::size_t>(n));
         else if (n == 0 || (errno != EINTR && errno != EAGAIN))
             drop_carrier();  // EOF, or EIO from a pty whose other end closed
-    } else if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    } else if (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) {
+        // With the input held back a socket's shutdown is still seen.
         drop_carrier();
     }
 }
@@ -132,12 +150,46 @@ void pull_input() {
 // every 100 microseconds is plenty and keeps the echo of a key quick.
 constexpr int64_t kReadCheckGapUs = 100;
 bool read_check_due() {
-    return fd_wire() && real_now_us() - inside.last_read_check_us >= kReadCheckGapUs;
+    return fd_wire() &&
+           (inside.ready_seen || real_now_us() - inside.last_read_check_us >= kReadCheckGapUs);
 }
 
+bool is_socket(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// Writes without blocking.  A socket is sent to with MSG_DONTWAIT; any other
+// descriptor is made non-blocking for this one write only, since the BBS
+// may share its open file and must find it with its own flags.
 ssize_t write_some(const char* data, std::size_t n) {
-    if (wire.kind == WireKind::socket) return ::send(wire.out_fd, data, n, MSG_NOSIGNAL);
-    return ::write(wire.out_fd, data, n);
+    if (inside.out_is_socket) return ::send(wire.out_fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const int flags = ::fcntl(wire.out_fd, F_GETFL);
+    if (flags < 0 || (flags & O_NONBLOCK)) return ::write(wire.out_fd, data, n);
+    ::fcntl(wire.out_fd, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t r = ::write(wire.out_fd, data, n);
+    const int saved = errno;
+    ::fcntl(wire.out_fd, F_SETFL, flags);
+    errno = saved;
+    return r;
+}
+
+// Writes what the line takes now.  False when the caller has gone.
+bool write_pending() {
+    while (!wire.out.empty() && wire.carrier) {
+        const ssize_t n = write_some(wire.out.data(), wire.out.size());
+        if (n > 0) {
+            wire.out.erase(0, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return true;
+        } else {
+            drop_carrier();  // EPIPE and the like: the caller has gone
+            return false;
+        }
+    }
+    return wire.carrier;
 }
 
 // The serial device's modem lines, or false when the device has none (a pty).
@@ -179,6 +231,7 @@ void wire_open_stream(int in_fd, int out_fd, bool owns_fds) {
     wire.in_fd = in_fd;
     wire.out_fd = out_fd;
     wire.owns_fds = owns_fds;
+    inside.out_is_socket = is_socket(out_fd);
     wire.telnet_input = true;  // harmless when the caller is no telnet client
     if (::isatty(in_fd) && tcgetattr(in_fd, &inside.saved) == 0) {
         termios raw = inside.saved;
@@ -198,6 +251,7 @@ bool wire_open_socket(int fd) {
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
     start(WireKind::socket);
     wire.in_fd = wire.out_fd = fd;
+    inside.out_is_socket = true;
     wire.owns_fds = false;  // the BBS's handle: the process end closes it
     wire.telnet_input = true;
     wire.telnet_output = true;
@@ -333,24 +387,76 @@ bool wire_carrier() {
     return wire.carrier;
 }
 
+// While output is pending the door waits in poll() for the line to take
+// it, together with its own deadlines: a termination signal or a hang-up
+// ends the wait (and the program), the door's deadline (the time limit)
+// is served, and output that makes no progress for a minute is the caller
+// gone.  At the program's end the wait is bounded by the final limit.
 void wire_flush_output() {
-    if (!fd_wire()) return;
-    std::size_t done = 0;
-    while (done < wire.out.size() && wire.carrier) {
-        const ssize_t n = write_some(wire.out.data() + done, wire.out.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{wire.out_fd, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) == 0) continue;
-            if (p.revents & (POLLHUP | POLLERR)) drop_carrier();
-        } else {
-            drop_carrier();  // EPIPE and the like: the caller has gone
-        }
+    if (!fd_wire() || inside.flushing) return;
+    if (!write_pending() || wire.out.empty()) {
+        if (!wire.carrier) wire.out.clear();
+        return;
     }
-    wire.out.clear();
+    struct Flushing {
+        Flushing() { inside.flushing = true; }
+        ~Flushing() { inside.flushing = false; }
+    } flushing;
+    int64_t progress_at = clock_monotonic_ms();
+    std::size_t left_before = wire.out.size();
+    int64_t due_at = inside.ending ? -1 : wait_door_deadline();
+    while (!wire.out.empty() && wire.carrier) {
+        const int64_t now = clock_monotonic_ms();
+        if (wire.out.size() < left_before) {
+            progress_at = now;
+            left_before = wire.out.size();
+        }
+        if (inside.ending && now >= inside.ending_until) break;
+        if (!inside.ending && now - progress_at >= kStalledOutputMs) {
+            drop_carrier();
+            break;
+        }
+        if (!inside.ending) {
+            check_termination();
+            // The deadline as it was named before the wait: asked again
+            // once it has passed, the door names the one after it.
+            if (due_at >= 0 && now >= due_at) {
+                wait_door_deadline_due();
+                due_at = wait_door_deadline();
+                continue;
+            }
+        }
+        int64_t until = inside.ending ? inside.ending_until : progress_at + kStalledOutputMs;
+        if (!inside.ending && due_at >= 0) until = std::min(until, due_at);
+        int64_t timeout = std::max<int64_t>(0, until - now);
+        if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kModemLookMs);
+        const bool room = wire.in.size() < kInputHigh;
+        pollfd p[2];
+        nfds_t n = 0;
+        p[n++] = pollfd{wire.out_fd, POLLOUT, 0};
+        if (wire.in_fd != wire.out_fd || room)
+            p[n++] = pollfd{wire.in_fd, static_cast<short>((room ? POLLIN : 0) | POLLRDHUP), 0};
+        else
+            p[0].events |= POLLRDHUP;
+        // On the test clock the line is only looked at; the time moves on.
+        const bool fake = clock_is_fake();
+        const int rc = wait_poll(p, n, fake ? 0 : timeout);
+        if (fake && rc == 0) clock_advance_ms(std::max<int64_t>(1, std::min<int64_t>(timeout, 1000)));
+        if (rc > 0) {
+            if (n > 1 && p[1].revents) pull_input();
+            if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) {
+                // The line is gone, or (a socket) the caller shut it: what
+                // it has still sent was read above.
+                if (!(p[0].revents & POLLOUT) || (p[0].revents & (POLLHUP | POLLERR))) {
+                    drop_carrier();
+                    break;
+                }
+            }
+            if (p[0].revents & POLLOUT) write_pending();
+        }
+        if (wire.kind == WireKind::serial_device) wire_carrier();
+    }
+    if (!wire.carrier || inside.ending) wire.out.clear();
 }
 
 void wire_purge_input() {
@@ -365,6 +471,23 @@ void wire_purge_output() {
 
 int wire_input_fd() {
     return fd_wire() && wire.carrier ? wire.in_fd : -1;
+}
+
+short wire_poll_events() {
+    if (wire_input_fd() < 0) return 0;
+    short ev = POLLRDHUP;
+    if (wire.in.size() < kInputHigh) ev |= POLLIN;
+    if (!wire.out.empty() && wire.out_fd == wire.in_fd) ev |= POLLOUT;
+    return ev;
+}
+
+void wire_note_ready() { inside.ready_seen = true; }
+
+bool wire_on_descriptor() { return fd_wire(); }
+
+void wire_set_final_flush_limit(int ms) {
+    inside.ending = true;
+    inside.ending_until = clock_monotonic_ms() + ms;
 }
 
 void wire_memory_feed(std::string_view caller_bytes) {

@@ -15,7 +15,14 @@
 // terminal control becomes its glyph's UTF-8 form, and a telnet wire
 // doubles FFh.
 //
-// Output is buffered and flushed before every wait.  Carrier on a stream or
+// Output is buffered and flushed before every wait.  A descriptor is never
+// written in a way that blocks: output the line does not take at once is
+// waited for in poll() (POLLOUT) together with termination signals, a
+// hang-up and the door's own deadline (the time limit, see idle_wait.h);
+// output that makes no progress for 60 s is the caller gone.  At the
+// program's end the wait is bounded (wire_set_final_flush_limit).
+//
+// Carrier on a stream or
 // socket is the connection being open (EOF, EPIPE, a hang-up drop it for
 // good); on a serial device it is DCD.
 #pragma once
@@ -82,6 +89,17 @@ void wire_flush_output();  // writes what is buffered (waits while the wire is s
 void wire_purge_input();   // drops what has arrived and not been read
 void wire_purge_output();  // drops what is queued and not yet written
 int wire_input_fd();       // for idle waits, -1 when none
+// The events the one wait asks of wire_input_fd() (0 when none): input
+// while there is room for it, a hang-up, and room to write when output is
+// pending on the same descriptor.
+short wire_poll_events();
+// The one wait saw the line ready: the next look reads it at once.
+void wire_note_ready();
+// A real descriptor carries the caller (stream, socket, serial device).
+bool wire_on_descriptor();
+// The program is ending: from now on output waits at most `ms` in all, and
+// nothing inside the flush ends the program.
+void wire_set_final_flush_limit(int ms);
 
 // Memory wire, for tests.  Fed bytes pass the same input filters.
 void wire_memory_feed(std::string_view caller_bytes);

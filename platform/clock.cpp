@@ -11,15 +11,17 @@ namespace {
 struct FakeClock {
     bool on = false;
     int64_t ms = 0;  // milliseconds since 1970-01-01 00:00 of the fake local time
+    int64_t wall_step_ms = 0;  // the wall clock's steps since it was set
 };
 FakeClock fake;
 
 std::tm local_now(int* hundredths) {
     std::tm tm{};
     if (fake.on) {
-        const time_t secs = static_cast<time_t>(fake.ms / 1000);
+        const int64_t wall = fake.ms + fake.wall_step_ms;
+        const time_t secs = static_cast<time_t>(wall / 1000);
         gmtime_r(&secs, &tm);
-        *hundredths = static_cast<int>((fake.ms % 1000) / 10);
+        *hundredths = static_cast<int>((wall % 1000) / 10);
         return tm;
     }
     timespec ts{};
@@ -72,7 +74,10 @@ void clock_use_fake(int year, int month, int day, int hour, int minute, int seco
     tm.tm_sec = second;
     fake.on = true;
     fake.ms = static_cast<int64_t>(timegm(&tm)) * 1000;
+    fake.wall_step_ms = 0;
 }
+
+void clock_step_wall_ms(int64_t ms) { fake.wall_step_ms += ms; }
 
 void clock_advance_ms(int64_t ms) { fake.ms += ms; }
 void clock_use_real() { fake.on = false; }

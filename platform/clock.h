@@ -33,5 +33,8 @@ int64_t clock_monotonic_ms();
 // ---- the settable clock, for tests --------------------------------------
 void clock_use_fake(int year, int month, int day, int hour, int minute, int second);
 void clock_advance_ms(int64_t ms);
+// Steps the fake wall clock (date and time of day) without moving the
+// monotonic clock, as an NTP or sysop step of the time does.
+void clock_step_wall_ms(int64_t ms);
 void clock_use_real();
 bool clock_is_fake();

@@ -1,7 +1,12 @@
 #include "platform/idle_wait.h"
 
-#include <cerrno>
 #include <poll.h>
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
 
 #include "platform/channels.h"
 #include "platform/clock.h"
@@ -14,6 +19,32 @@ IdleHook idle_hook = nullptr;
 TerminationHook termination_hook = nullptr;
 bool saw_input = false;
 int64_t quiet_at = -1;
+int64_t idle_deadline = -1;
+
+struct Source {
+    int fd;
+    short events;
+    WaitServe serve;
+};
+std::vector<Source> sources;
+
+int64_t (*door_next)() = nullptr;
+void (*door_due)() = nullptr;
+bool in_door_due = false;
+
+// A serial device's DCD has no descriptor event: look at it about once a second.
+constexpr int64_t kModemLookMs = 1000;
+
+void serve_sources(const pollfd* fds, std::size_t first, std::size_t n) {
+    // Copied first: a serve function may add or remove sources.
+    std::vector<Source> ready;
+    for (std::size_t i = first; i < n; ++i)
+        if (fds[i].revents)
+            for (const Source& s : sources)
+                if (s.fd == fds[i].fd) ready.push_back({s.fd, fds[i].revents, s.serve});
+    for (const Source& s : ready) s.serve(s.fd, s.events);
+}
+
 }  // namespace
 
 void set_idle_hook(IdleHook hook) { idle_hook = hook; }
@@ -35,6 +66,70 @@ bool idle_wait_saw_input() {
 
 int64_t idle_wait_quiet_at() { return quiet_at; }
 
+bool wait_is_real() { return idle_hook == nullptr && !clock_is_fake(); }
+
+int wait_poll(pollfd* fds, unsigned long n, int64_t timeout_ms) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTERM);
+    sigaddset(&block, SIGHUP);
+    sigaddset(&block, SIGINT);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    int rc = 0;
+    if (termination_requested() == 0) {
+        timespec ts{};
+        timespec* tp = nullptr;
+        if (timeout_ms >= 0) {
+            ts.tv_sec = static_cast<time_t>(timeout_ms / 1000);
+            ts.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1'000'000L;
+            tp = &ts;
+        }
+        rc = ::ppoll(fds, n, tp, &old);
+        if (rc < 0 && errno == EINTR) rc = 0;
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return rc;
+}
+
+bool wait_until(int64_t deadline_ms) {
+    check_termination();
+    flush_pending_output();
+    const int64_t now = clock_monotonic_ms();
+    const int64_t left = std::max<int64_t>(0, deadline_ms - now);
+    if (idle_hook) {
+        idle_hook(static_cast<int>(std::min<int64_t>(left, 1'000'000)));
+        return false;
+    }
+    if (clock_is_fake()) {
+        clock_advance_ms(left);
+        return false;
+    }
+    std::vector<pollfd> fds;
+    fds.reserve(3 + sources.size());
+    if (keyboard_input_fd() >= 0) fds.push_back({keyboard_input_fd(), POLLIN, 0});
+    const std::size_t wire_at = fds.size();
+    const short wire_events = wire_poll_events();
+    if (wire_events != 0) fds.push_back({wire_input_fd(), wire_events, 0});
+    const std::size_t first_source = fds.size();
+    for (const Source& s : sources) fds.push_back({s.fd, s.events, 0});
+    int64_t timeout = left;
+    if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kModemLookMs);
+    const int rc = wait_poll(fds.data(), fds.size(), timeout);
+    bool input = false;
+    if (rc > 0) {
+        for (std::size_t i = 0; i < first_source; ++i)
+            if (fds[i].revents) input = true;
+        if (wire_events != 0 && fds[wire_at].revents) wire_note_ready();
+        serve_sources(fds.data(), first_source, fds.size());
+    }
+    if (input)
+        saw_input = true;
+    else
+        quiet_at = clock_monotonic_ms();
+    check_termination();
+    return input;
+}
+
 void idle_wait(int max_ms) {
     check_termination();
     flush_pending_output();
@@ -46,14 +141,51 @@ void idle_wait(int max_ms) {
         clock_advance_ms(max_ms);
         return;
     }
-    pollfd fds[2];
-    int n = 0;
-    if (keyboard_input_fd() >= 0) fds[n++] = pollfd{keyboard_input_fd(), POLLIN, 0};
-    if (wire_input_fd() >= 0) fds[n++] = pollfd{wire_input_fd(), POLLIN, 0};
-    const int rc = ::poll(fds, static_cast<nfds_t>(n), max_ms);
-    if (rc > 0)
-        saw_input = true;
-    else if (rc == 0)
-        quiet_at = clock_monotonic_ms();
-    check_termination();
+    wait_until(clock_monotonic_ms() + max_ms);
+}
+
+void wait_set_idle_deadline(int64_t deadline_ms) { idle_deadline = deadline_ms; }
+int64_t wait_idle_deadline() { return idle_deadline; }
+
+void wait_release_slice(int pc_ms) {
+    if (!wait_is_real()) {
+        idle_wait(pc_ms);
+        return;
+    }
+    wait_until(idle_deadline >= 0 ? idle_deadline : clock_monotonic_ms());
+}
+
+void wait_add_source(int fd, short events, WaitServe serve) {
+    for (Source& s : sources)
+        if (s.fd == fd) {
+            s.events = events;
+            s.serve = serve;
+            return;
+        }
+    sources.push_back({fd, events, serve});
+}
+
+void wait_remove_source(int fd) {
+    sources.erase(std::remove_if(sources.begin(), sources.end(),
+                                 [fd](const Source& s) { return s.fd == fd; }),
+                  sources.end());
+}
+
+void set_wait_deadline_hook(int64_t (*next)(), void (*due)()) {
+    door_next = next;
+    door_due = due;
+}
+
+int64_t wait_door_deadline() { return door_next && !in_door_due ? door_next() : -1; }
+
+void wait_door_deadline_due() {
+    if (!door_due || in_door_due) return;
+    in_door_due = true;
+    try {
+        door_due();
+    } catch (...) {
+        in_door_due = false;
+        throw;
+    }
+    in_door_due = false;
 }

@@ -17,7 +17,6 @@ Source source = Source::terminal;
 KeyDecoder decoder;
 std::deque<uint8_t> script;
 
-constexpr int kLoneEscapeMs = 40;
 
 struct Sequence {
     std::string_view bytes;  // after ESC
@@ -195,3 +194,7 @@ bool keyboard_present() {
 }
 
 int keyboard_input_fd() { return source == Source::terminal ? console_input_fd() : -1; }
+int64_t keyboard_escape_deadline() {
+    if (source != Source::terminal || decoder.escape_since < 0) return -1;
+    return decoder.escape_since + kLoneEscapeMs;
+}

@@ -52,3 +52,8 @@ bool keyboard_script_empty();
 bool keyboard_present();
 // The terminal's input descriptor when the keyboard reads one, else -1.
 int keyboard_input_fd();
+// When a lone Escape waiting to be told from a sequence's start becomes the
+// Escape key (monotonic ms), -1 when none waits.
+int64_t keyboard_escape_deadline();
+// How long a lone Escape waits for the rest of a sequence.
+inline constexpr int kLoneEscapeMs = 40;

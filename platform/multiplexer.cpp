@@ -28,8 +28,10 @@ Versions versions() {
     return kVersions[static_cast<int>(environment)];
 }
 
+// On the test clock a release gives away its PC milliseconds; on Linux it
+// is the door's one blocking wait when the door is idle, a yield when not.
 void release() {
-    idle_wait(kReleaseWaitMs);
+    wait_release_slice(kReleaseWaitMs);
 }
 
 }  // namespace

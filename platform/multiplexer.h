@@ -6,8 +6,10 @@
 //
 // On Linux it answers as plain DOS 4 with no multitasker.  Tests can have
 // it answer as any of the environments.  Every release of the processor
-// (int 28h, 2Fh/1680h, the DESQview pause) waits on the keyboard and the
-// wire for a few milliseconds and comes back early on input (idle_wait.h).
+// (int 28h, 2Fh/1680h, the DESQview pause) is the door's one wait: while
+// the door is idle in a key wait it blocks until the door's next deadline
+// or input, otherwise it is a yield (idle_wait.h).  On the test clock a
+// release passes kReleaseWaitMs.
 #pragma once
 
 #include <cstdint>

@@ -113,6 +113,13 @@ void int14(CpuRegs& regs) {
         common_function(regs);
 }
 
+std::size_t pc_fossil_write_block(uint16_t port, std::string_view bytes) {
+    log.last_port = port;
+    if (!loaded) return 0;  // the BIOS has no block function
+    wire_send(bytes);
+    return bytes.size();
+}
+
 void pc_fossil_set_loaded(bool on) {
     loaded = on;
 }

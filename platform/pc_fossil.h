@@ -10,11 +10,17 @@
 // same, 04h and up leave the registers as they were.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/cpu_regs.h"
 
 void int14(CpuRegs& regs);
+// Function 19h, write block: the buffer the PC passed in ES:DI with its
+// length in CX, here as bytes; returns the count taken (AX).  The wire
+// takes everything at once.
+std::size_t pc_fossil_write_block(uint16_t port, std::string_view bytes);
 
 // Whether a FOSSIL driver is loaded (it is, unless a test says otherwise).
 void pc_fossil_set_loaded(bool loaded);

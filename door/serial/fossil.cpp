@@ -63,6 +63,19 @@ void fossil_send(uint8_t byte) {
     call(0x01, byte);
 }
 
+void fossil_send_block(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t taken = pc_fossil_write_block(fossil_port, bytes);
+        if (taken == 0) {
+            // Full: one byte with wait, as function 01h does.
+            fossil_send(static_cast<uint8_t>(bytes.front()));
+            bytes.remove_prefix(1);
+            continue;
+        }
+        bytes.remove_prefix(taken);
+    }
+}
+
 bool fossil_byte_waiting() {
     return (call(0x03).ah() & 0x01) != 0;
 }

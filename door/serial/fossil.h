@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Opens the port; true when the driver answered (always with fossil_external).
 bool fossil_open(uint8_t port);
 void fossil_set_speed(uint32_t bps);
 void fossil_send(uint8_t byte);
+// Function 19h, write block: the driver takes what fits in its buffer and
+// says how much; the rest is offered again.
+void fossil_send_block(std::string_view bytes);
 bool fossil_byte_waiting();
 uint8_t fossil_receive();
 bool fossil_carrier();

@@ -82,6 +82,20 @@ void link_send(uint8_t byte) {
         wire_send(byte);
 }
 
+void link_send_block(std::string_view bytes) {
+    if (wire_on_descriptor()) {
+        if (via_fossil()) {
+            fossil_send_block(bytes);
+            return;
+        }
+        if (!via_uart() || uart_block_path_ready()) {
+            wire_send(bytes);
+            return;
+        }
+    }
+    for (char c : bytes) link_send(static_cast<uint8_t>(c));
+}
+
 bool link_byte_waiting() {
     if (via_fossil()) return fossil_byte_waiting();
     if (via_uart()) return uart_byte_waiting();

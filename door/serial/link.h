@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 void link_select_fossil();
 void link_select_uart();
@@ -13,6 +14,12 @@ void link_default_port_table(uint16_t bases[4], uint8_t irqs[4]);
 void link_open(uint8_t port);
 void link_set_speed(uint32_t bps);
 void link_send(uint8_t byte);
+// Sends the bytes in order, as link_send would one by one.  When the port
+// carries a real descriptor (a BBS's line, a socket, a serial device) and
+// the back-end is idle, they go to the line as one buffer, without the
+// stand-in hardware's per-byte register traffic; the caller's bytes are
+// the same.
+void link_send_block(std::string_view bytes);
 bool link_byte_waiting();
 uint8_t link_receive();
 bool link_carrier();

@@ -343,6 +343,11 @@ void uart_send(uint8_t byte) {
     cpu_enable_interrupts();
 }
 
+bool uart_block_path_ready() {
+    const uint8_t port = drv.current;
+    return uart_port_open(port) && (port_state(port).status & kOutputEmpty);
+}
+
 bool uart_byte_waiting() {
     pc_serial_run();
     return !(port_state(drv.current).status & kInputEmpty);

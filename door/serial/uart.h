@@ -32,6 +32,9 @@ bool uart_port_open(uint8_t port);
 // The operations below work on the port opened last.
 void uart_set_speed(uint32_t bps);
 void uart_send(uint8_t byte);
+// True when a block may bypass the ring: the port is open with nothing
+// queued, so the bytes leave in the order they would have.
+bool uart_block_path_ready();
 bool uart_byte_waiting();
 uint8_t uart_receive();
 bool uart_carrier();

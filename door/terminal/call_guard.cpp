@@ -3,26 +3,40 @@
 // line is in status_line.cpp, the chat in chat.cpp.
 #include "door/terminal/call_guard.h"
 
+#include <algorithm>
+
 #include "door/door_session.h"
 #include "door/serial/link.h"
 #include "door/terminal/environment.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
+#include "platform/channels.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
 
 namespace {
 
 ExitProc previous_exit = nullptr;
+constexpr int kFinalFlushMs = 2000;
 uint8_t saved_screen_mode = 3;
 
 int32_t seconds_of_day(int hour, int minute, int second) {
     return hour * 3600 + minute * 60 + second;
 }
 
-// Seconds since start_time.  A wall clock hour below the start hour means the
-// call has crossed midnight (once at most).
+// Seconds since start_time.  Once the clock has been started the time is
+// measured on the monotonic clock, so a step of the wall clock (NTP, the
+// sysop) neither ends nor lengthens a call; counted from the wall clock's
+// second at the start, it gives the same whole seconds as the wall clock
+// would while it runs true.  Without a monotonic start (start_time set by
+// hand) the wall clock is read: an hour below the start hour means the call
+// has crossed midnight (once at most).
 int32_t elapsed_seconds() {
+    if (door_session.start_monotonic_ms >= 0) {
+        const int64_t ms =
+            clock_monotonic_ms() - door_session.start_monotonic_ms + door_session.start_second_ms;
+        return static_cast<int32_t>(std::max<int64_t>(0, ms) / 1000);
+    }
     const DosTime now = clock_time();
     const ClockTime& start = door_session.start_time;
     int hour = now.hour;
@@ -34,6 +48,8 @@ int32_t elapsed_seconds() {
 // Runs at every end: the link flushed and closed, the screen mode and the
 // cursor given back, then the handler installed before this one.
 void door_exit_handler() {
+    // A caller who no longer reads holds the end of the program for 2 s at most.
+    wire_set_final_flush_limit(kFinalFlushMs);
     if (!door_session.local_mode && door_session.port_open) {
         link_flush();
         door_session.port_open = false;
@@ -62,7 +78,16 @@ int16_t door_minutes_left() {
 
 void door_start_clock() {
     const DosTime now = clock_time();
+    door_session.start_monotonic_ms = clock_monotonic_ms();
     door_session.start_time = {now.hour, now.minute, now.second};
+    door_session.start_second_ms = now.hundredths * 10;
+}
+
+int64_t door_next_minute_at() {
+    if (door_session.start_monotonic_ms < 0) return clock_monotonic_ms() + 1000;
+    const int64_t base = door_session.start_monotonic_ms - door_session.start_second_ms;
+    const int64_t into = clock_monotonic_ms() - base;
+    return base + (std::max<int64_t>(0, into) / 60'000 + 1) * 60'000;
 }
 
 // F1 help, F2 chat, F7 and F8 five minutes more or less, F10 eject; the

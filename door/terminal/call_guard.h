@@ -12,12 +12,18 @@ int16_t door_minutes_used();
 // time_allowed - minutes used + time_adjust, as a 16-bit signed value.
 int16_t door_minutes_left();
 void door_start_clock();  // start_time := now
+// The monotonic time (clock_monotonic_ms) at which the next whole minute of
+// the call clock begins: when the minutes left change.
+int64_t door_next_minute_at();
 
 // ---- the status line (status_line.cpp) --------------------------------------
 // Redraws row 25 as needed and rewrites the minutes left; ends the call (CR LF
 // to the caller, exit code 0) when the time limit is on and less than one
 // minute is left.
 void door_update_status();
+// The time limit alone, without drawing (the key wait with the status line
+// off, the wait for a slow caller's line): ends the call as above.
+void door_check_time();
 // Puts the key help on row 25, or takes it away at the next refresh.
 void door_toggle_help();
 

@@ -9,6 +9,7 @@
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
 #include "platform/clock.h"
+#include "platform/idle_wait.h"
 #include "platform/multiplexer.h"
 
 namespace {
@@ -93,7 +94,30 @@ constexpr int kRipPollGapMs = 2;
 constexpr int kRipQueryWaitMs = 222;
 constexpr std::size_t kRipAnswerLength = 14;
 
+// On Linux the polls between bytes are one blocking wait on the caller's
+// line with the probe's own deadline (667 polls of 2 ms after the first):
+// each byte that has arrived is taken as a poll would take it, the carrier
+// tested before each, and the 14th byte ends the probe at once.  The time
+// slices of the empty polls cost no wall time, so they are not given.
+std::string read_rip_answer_on_deadline() {
+    std::string answer;
+    const int64_t deadline = clock_monotonic_ms() + kRipPolls * kRipPollGapMs;
+    for (;;) {
+        if (!link_carrier()) door_carrier_lost();
+        if (link_byte_waiting()) {
+            answer += static_cast<char>(link_receive());
+            if (answer.size() >= kRipAnswerLength) break;
+            continue;
+        }
+        if (clock_monotonic_ms() >= deadline) break;
+        wait_until(deadline);
+    }
+    return answer;
+}
+
+// The probe's polls as the PC made them, on the test clock.
 std::string read_rip_answer() {
+    if (wait_is_real()) return read_rip_answer_on_deadline();
     std::string answer;
     for (int poll = 1; poll <= kRipPolls && answer.size() < kRipAnswerLength; ++poll) {
         if (!link_carrier()) door_carrier_lost();

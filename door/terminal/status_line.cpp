@@ -101,6 +101,14 @@ void door_update_status() {
     close_status_row(saved);
 }
 
+void door_check_time() {
+    if (!door_session.time_limit_on || door_minutes_left() >= 1) return;
+    local_show_cursor();
+    door_print_line("");
+    door_delete_lock_if_held();
+    end_program(0);
+}
+
 // The help is written every time; a second F1 only asks the next refresh to
 // bring the name and node back.
 void door_toggle_help() {

@@ -2,12 +2,15 @@
 // console, and the key wait that keeps the call guard running.
 #include "door/terminal/terminal.h"
 
+#include <algorithm>
 #include <string>
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
 #include "door/terminal/local_screen.h"
+#include "platform/clock.h"
 #include "platform/idle_wait.h"
+#include "platform/keyboard.h"
 
 TerminalState terminal;
 DoorHooks door_hooks;
@@ -57,14 +60,71 @@ void carrier_lost() {
     if (door_hooks.carrier_lost) door_hooks.carrier_lost();
 }
 
+// A sysop key may have changed row 25 (the help, the minutes after F7 or
+// F8): the key wait refreshes it soon, not only on the minute.
+bool refresh_soon = false;
+
 // Reads one local key; F1-F10 go to the sysop key handler.  0 means none.
 uint8_t read_local_key() {
     const uint8_t k = local_read_key();
     if (k != 0) return k;
     if (!local_key_waiting()) return 0;
     const uint8_t scan = local_read_key();
-    if (scan >= 59 && scan <= 68 && door_hooks.sysop_key) return door_hooks.sysop_key(scan - 58);
+    if (scan >= 59 && scan <= 68 && door_hooks.sysop_key) {
+        refresh_soon = true;
+        return door_hooks.sysop_key(scan - 58);
+    }
     return 0;
+}
+
+// A refresh asked for (the help taken away) comes this soon, not only on
+// the minute.
+constexpr int64_t kRedrawSoonMs = 200;
+
+// The earliest time anything the key wait shows or decides can change with
+// no input: the next minute of the call clock (status line, time limit), a
+// lone Escape becoming the Escape key, a refresh asked for (the help taken
+// away, a sysop key).
+int64_t key_wait_deadline() {
+    const int64_t now = clock_monotonic_ms();
+    int64_t d = door_hooks.next_deadline ? door_hooks.next_deadline() : now + 1000;
+    const int64_t escape = keyboard_escape_deadline();
+    if (escape >= 0) d = std::min(d, escape);
+    if (door_session.status_enabled && (door_session.status_redraw || refresh_soon))
+        d = std::min(d, now + kRedrawSoonMs);
+    return d;
+}
+
+// The status refresh of the key wait; with the status line off the time
+// limit still holds.
+void refresh_status() {
+    refresh_soon = false;
+    if (door_session.status_enabled) {
+        if (door_hooks.update_status) door_hooks.update_status();
+    } else if (door_hooks.check_time) {
+        door_hooks.check_time();
+    }
+}
+
+// The time slice of the key wait.  On Linux it is the one blocking wait:
+// until the key wait's deadline or input.  When it ends on the deadline,
+// the next poll is a first poll again, so the status line and the time
+// limit are seen to on the minute.
+void give_idle_slice() {
+    if (!wait_is_real()) {
+        door_hooks.give_slice();
+        return;
+    }
+    const int64_t deadline = key_wait_deadline();
+    wait_set_idle_deadline(deadline);
+    try {
+        door_hooks.give_slice();
+    } catch (...) {
+        wait_set_idle_deadline(-1);
+        throw;
+    }
+    wait_set_idle_deadline(-1);
+    if (clock_monotonic_ms() >= deadline) terminal.idle_polls = 0;
 }
 
 // The key wait: polls both sides until a key is there.
@@ -85,10 +145,9 @@ uint8_t key_wait() {
             door_session.last_key_remote = false;
         }
         if (key == 0 && terminal.idle_polls % 100 == 99 && door_hooks.give_slice)
-            door_hooks.give_slice();
+            give_idle_slice();
         ++terminal.idle_polls;
-        if (door_session.status_enabled && terminal.idle_polls == 1 && door_hooks.update_status)
-            door_hooks.update_status();
+        if (terminal.idle_polls == 1) refresh_status();
         if (terminal.idle_polls > 1000) terminal.idle_polls = 0;
     }
     return key;
@@ -130,7 +189,7 @@ void door_local_background(int b) {
 void door_send_remote(std::string_view text) {
     if (door_session.local_mode) return;
     if (!link_carrier()) carrier_lost();
-    for (char c : text) link_send(static_cast<uint8_t>(c));
+    link_send_block(text);
 }
 
 void door_print(std::string_view text) {
@@ -264,6 +323,11 @@ constexpr int kKeyWaitingPauseMs = 3;
 constexpr int kKeyWaitingQuietPauseMs = 15;
 constexpr int kQuietAfterPauses = 150;
 int quiet_pauses = 0;
+// A loop that asks again this soon after "no" does nothing but ask (the
+// play loop): on Linux it then sleeps in the one wait until a key or the
+// next deadline, the only things that can change its answer.
+constexpr int64_t kAskedAgainMs = 50;
+int64_t last_no_at = -1;
 
 bool key_there() {
     if (!door_session.local_mode && link_byte_waiting()) return true;
@@ -274,11 +338,20 @@ bool key_there() {
 bool door_key_waiting() {
     if (key_there()) {
         quiet_pauses = 0;
+        last_no_at = -1;
         return true;
     }
     if (quiet_pauses < kQuietAfterPauses) ++quiet_pauses;
-    idle_wait(quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs : kKeyWaitingQuietPauseMs);
-    return key_there();
+    if (wait_is_real() && last_no_at >= 0 && clock_monotonic_ms() - last_no_at < kAskedAgainMs)
+        wait_until(key_wait_deadline());
+    else
+        idle_wait(quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs : kKeyWaitingQuietPauseMs);
+    if (key_there()) {
+        last_no_at = -1;
+        return true;
+    }
+    last_no_at = clock_monotonic_ms();
+    return false;
 }
 
 std::string door_read_line() {

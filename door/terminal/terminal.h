@@ -26,6 +26,8 @@ struct DoorHooks {
     void (*update_status)() = nullptr;    // may end the program
     uint8_t (*sysop_key)(int function) = nullptr;  // F1-F10: key to deliver, 0 none
     void (*give_slice)() = nullptr;
+    void (*check_time)() = nullptr;        // the time limit without drawing; may end the program
+    int64_t (*next_deadline)() = nullptr;  // when the minutes left next change (monotonic ms)
 };
 
 extern DoorHooks door_hooks;

@@ -57,6 +57,48 @@ TEST(CallGuardRun, TimeRunsOutAtTheMenu) {
     EXPECT_LT(m.elapsed_ms(), 3'601'000);
 }
 
+// Given STATUS OFF and a one-minute caller idle at the menu, we expect no
+// status line and still the time limit: code 0 when the minute turns, with
+// the caller's CR LF and nothing on row 25.
+TEST(CallGuardRun, TimeRunsOutWithTheStatusLineOff) {
+    TestMachine m;
+    to_the_menu(m);
+    std::string cfg = m.read_file("Toolshac.cfg");
+    cfg.replace(cfg.find("STATUS ON"), 9, "STATUS OFF");
+    cfg.replace(cfg.find("MAXTIME 60"), 10, "MAXTIME 1");
+    m.write_file("Toolshac.cfg", cfg);
+    m.wait_ms(10 * 60'000);
+    EXPECT_EQ(0, m.run());
+    EXPECT_GE(m.elapsed_ms(), 60'000);
+    EXPECT_LT(m.elapsed_ms(), 61'000);
+    EXPECT_EQ(std::string(80, ' '), m.text(1, 25, 80)) << "no status line drawn";
+    m.expect_text(32, 10, "M A I N   M E N U", -1, -1);
+}
+
+// Given the wall clock stepped back across an hour and then forward by
+// hours while the caller waits at the menu, we expect the call clock to
+// go on by the time that really passed: neither ended nor lengthened.
+TEST(CallGuardRun, WallClockStepsNeitherEndNorExtendTheCall) {
+    TestMachine m;
+    to_the_menu(m);
+    m.wait_ms(5 * 60'000);
+    m.at_step([&m] {
+        m.expect_text(77, 25, "55  ", 7, 1);
+        clock_step_wall_ms(-70 * 60'000);  // 10:05 back to 08:55
+    });
+    m.wait_ms(60'000);
+    m.at_step([&m] {
+        m.expect_text(77, 25, "54  ", 7, 1);
+        clock_step_wall_ms(+5 * 3'600'000);  // and on to 14:56
+    });
+    m.wait_ms(60'000);
+    m.at_step([&m] { m.expect_text(77, 25, "53  ", 7, 1); });
+    m.wait_ms(2 * 3'600'000);
+    EXPECT_EQ(0, m.run());
+    EXPECT_GE(m.elapsed_ms(), 3'600'000) << "the hour the caller had, no less";
+    EXPECT_LT(m.elapsed_ms(), 3'601'000) << "and no more";
+}
+
 // Given F7 twice and F8 at the menu, we expect the minutes shown to follow,
 // and F8 down to no minute left to end the call with code 0.
 TEST(CallGuardRun, F7AndF8ChangeTheTimeLeft) {

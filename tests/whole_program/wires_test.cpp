@@ -10,6 +10,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -394,6 +397,177 @@ TEST(Door32Wire, SocketFromTheDropFile) {
     ::close(sv[1]);
     Caller caller(sv[0]);
     play(caller, door, m, HangUp::never);
+}
+
+// ---- a caller who stops reading ------------------------------------------------------
+
+// Given a socket caller with a small receive buffer who types R a few
+// thousand times at the board and then reads nothing, we expect the door
+// blocked on its output to honour SIGTERM within a second or two (its last
+// flush waits 2 s at most), with code 0 and nothing recorded.
+TEST(StalledCaller, SigtermEndsTheDoorBlockedOnItsOutput) {
+    TestMachine m;
+    remote_setup(m);
+    int sv[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+    const int small = 4096;
+    setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    const pid_t door = start_door(m.dir(), {"Toolshac.cfg", "/H:3"}, "", sv[1]);
+    ::close(sv[1]);
+    Caller caller(sv[0]);
+    ASSERT_TRUE(caller.wait_for("Press Any Key")) << caller.received();
+    caller.send(" ");
+    ASSERT_TRUE(caller.wait_for("M A I N   M E N U"));
+    caller.send("1");
+    ASSERT_TRUE(caller.wait_for("Cards Left"));
+    const Snapshot before = snapshot(m);
+    caller.send(std::string(3000, 'R'));
+    usleep(1'500'000);  // the door fills the line and waits on it
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, kill(door, SIGTERM));
+    EXPECT_EQ(0, wait_exit(door, 10'000));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - t0)
+                          .count();
+    std::printf("SIGTERM to exit, caller not reading: %lld ms\n", static_cast<long long>(took));
+    EXPECT_LT(took, 3000);
+    EXPECT_EQ("", differences(before, snapshot(m))) << "nothing recorded";
+}
+
+// A stalled caller on a long call, with the door's clocks (monotonic too)
+// and its waits sped up ten times by libfaketime, so a minute passes in six
+// seconds.  The sysop's console on a pty tells the two ends apart: the time
+// limit ends a call silently, the stall rule as carrier loss.
+struct StalledRun {
+    int code = -1;
+    std::string console;
+    bool recorded_nothing = false;
+};
+
+std::string faketime_library() {
+    for (const char* p : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                          "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                          "/usr/lib/faketime/libfaketime.so.1"})
+        if (fs::exists(p)) return p;
+    return "";
+}
+
+StalledRun stall_a_caller(const std::string& max_time, int reads_at_the_board_ms) {
+    StalledRun run;
+    TestMachine m;
+    remote_setup(m, {max_time});
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return run;
+    const int small = 4096;
+    setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    Pty sysop;
+    setenv("LD_PRELOAD", faketime_library().c_str(), 1);
+    setenv("FAKETIME", "+0 x10", 1);
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    const pid_t door = start_door(m.dir(), {"Toolshac.cfg", "/H:3"}, sysop.slave, sv[1]);
+    unsetenv("LD_PRELOAD");
+    unsetenv("FAKETIME");
+    ::close(sv[1]);
+    fcntl(sysop.master, F_SETFL, O_NONBLOCK);
+    bool stop = false;
+    std::thread drain([&] {
+        char buf[4096];
+        while (!stop) {
+            const ssize_t n = ::read(sysop.master, buf, sizeof buf);
+            if (n > 0)
+                run.console.append(buf, static_cast<std::size_t>(n));
+            else
+                usleep(2000);
+        }
+    });
+    Caller caller(sv[0]);
+    Snapshot before;
+    if (caller.wait_for("Press Any Key")) {
+        caller.send(" ");
+        if (caller.wait_for("M A I N   M E N U")) {
+            caller.send("1");
+            if (caller.wait_for("Cards Left")) {
+                caller.wait_for("\x01", reads_at_the_board_ms);  // reads on, then stalls
+                before = snapshot(m);
+                caller.send(std::string(3000, 'R'));  // and never reads again
+                run.code = wait_exit(door, 30'000);
+                run.recorded_nothing = differences(before, snapshot(m)).empty();
+            }
+        }
+    }
+    if (run.code == -1) wait_exit(door, 0);
+    usleep(50000);
+    stop = true;
+    drain.join();
+    return run;
+}
+
+// Given a one-minute caller who stops reading at the board 20 s before the
+// end, we expect the time limit to end the call while the door waits on its
+// output: code 0, no carrier message, before the stall rule would have.
+TEST(StalledCaller, TheTimeLimitEndsAStalledOneMinuteCall) {
+    if (faketime_library().empty()) GTEST_SKIP() << "libfaketime missing";
+    const StalledRun run = stall_a_caller("MAXTIME 1", 4000);
+    EXPECT_EQ(0, run.code);
+    const std::size_t at = run.console.find("Carrier Dropped");
+    EXPECT_EQ(std::string::npos, at)
+        << "the time limit, silent: "
+        << run.console.substr(at == std::string::npos ? 0 : at > 300 ? at - 300 : 0, 400);
+    EXPECT_TRUE(run.recorded_nothing);
+}
+
+// Given a ten-minute caller who stops reading, we expect the stall rule: a
+// minute without progress is carrier loss (the local message, code 0,
+// nothing recorded), long before the call's end.
+TEST(StalledCaller, AMinuteWithoutProgressEndsATenMinuteCall) {
+    if (faketime_library().empty()) GTEST_SKIP() << "libfaketime missing";
+    const auto t0 = std::chrono::steady_clock::now();
+    const StalledRun run = stall_a_caller("MAXTIME 10", 0);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - t0)
+            .count();
+    EXPECT_EQ(0, run.code);
+    EXPECT_NE(std::string::npos, run.console.find("Carrier Dropped")) << "the stall rule";
+    EXPECT_TRUE(run.recorded_nothing);
+    EXPECT_LT(took, 30) << "a minute and a bit of sped-up time, not ten";
+}
+
+// ---- the sysop's lone Escape ----------------------------------------------------------
+
+// Given the sysop's chat on a local call (the console on a pty), we expect a
+// lone Escape told from the start of a key sequence 40 ms later and the
+// chat closed at once, not at the door's next minute.
+TEST(SysopKeys, ALoneEscapeResolvesAfter40Ms) {
+    TestMachine m;
+    m.use_sample_setup();
+    Pty sysop;
+    const pid_t door = start_door(m.dir(), {"Toolshac.cfg"}, sysop.slave);
+    // The sysop's terminal is read as the caller's is: through an emulator.
+    Caller console(dup(sysop.master), false);
+    ASSERT_TRUE(console.wait_for("Please enter your name below")) << console.received();
+    console.send("\r");
+    ASSERT_TRUE(console.wait_for("Press Any Key"));
+    console.send(" ");
+    ASSERT_TRUE(console.wait_for("M A I N   M E N U"));
+    console.send(kF2);
+    ASSERT_TRUE(console.wait_for("The SYSOP wants to chat with you."));
+    const auto t0 = std::chrono::steady_clock::now();
+    console.send("\x1b");
+    bool closed = false;
+    for (int i = 0; i < 300 && !closed; ++i) {
+        console.wait_for("\x01", 10);  // only pumps the screen
+        closed = !console.shows("The SYSOP wants to chat with you.");
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - t0)
+                          .count();
+    EXPECT_TRUE(closed) << "the chat still open 3 s after Escape";
+    EXPECT_GE(took, 40) << "a lone Escape waits 40 ms for the rest of a sequence";
+    EXPECT_LT(took, 1500);
+    console.send("6");
+    EXPECT_EQ(0, wait_exit(door));
 }
 
 // ---- caller over TCP through socat to /S -------------------------------------------
