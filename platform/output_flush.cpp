@@ -2,8 +2,10 @@
 
 #include "platform/channels.h"
 #include "platform/console.h"
+#include "platform/watch_server.h"
 
 void flush_pending_output() {
     console_present();
+    watch_screen_changed();  // flush_pending_output: attached watchers get the changes
     wire_flush_output();
 }

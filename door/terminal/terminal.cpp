@@ -8,6 +8,7 @@
 #include "door/serial/link.h"
 #include "door/terminal/local_screen.h"
 #include "platform/idle_wait.h"
+#include "platform/watch_server.h"
 
 TerminalState terminal;
 DoorHooks door_hooks;
@@ -91,6 +92,7 @@ uint8_t key_wait() {
             door_hooks.update_status();
         if (terminal.idle_polls > 1000) terminal.idle_polls = 0;
     }
+    watch_note_key();  // key_wait: the list's idle time starts again
     return key;
 }
 

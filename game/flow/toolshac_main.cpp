@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/program_args.h"
 #include "platform/program_end.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -75,4 +76,8 @@ int run_door(int, char**) {
 
 }  // namespace
 
-int toolshac_main(int argc, char** argv) { return run_program(run_door, argc, argv); }
+int toolshac_main(int argc, char** argv) {
+    const int code = run_program(run_door, argc, argv);
+    watch_stop(code);  // watchers hear how the call ended; the socket goes
+    return code;
+}
