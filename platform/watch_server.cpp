@@ -140,10 +140,23 @@ void close_watcher(Watcher& w) {
     w = Watcher{};
 }
 
-// Writes what the socket takes now; never waits.
+bool has_output(const Watcher& w) {
+    return !w.out.empty() || w.needs_full;
+}
+
+// Writes what the socket takes now; never waits.  A watcher that lost
+// changes gets the whole screen once its queue is empty.
 void write_out(Watcher& w) {
     bool progress = false;
-    while (!w.out.empty()) {
+    for (;;) {
+        if (w.out.empty() && w.needs_full && w.stage == Watcher::Stage::attached) {
+            WatchScreen now;
+            watch_screen_from_text_screen(now);
+            w.out.push_back(watch_encode_screen(now));
+            w.queued = w.out.back().size();
+            w.needs_full = false;
+        }
+        if (w.out.empty()) break;
         const std::string& m = w.out.front();
         const ssize_t n = ::send(w.fd, m.data() + w.front_sent, m.size() - w.front_sent,
                                  MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -159,19 +172,12 @@ void write_out(Watcher& w) {
         w.queued -= m.size();
         w.out.pop_front();
         w.front_sent = 0;
-        if (w.out.empty() && w.needs_full && w.stage == Watcher::Stage::attached) {
-            WatchScreen now;
-            watch_screen_from_text_screen(now);
-            w.out.push_back(watch_encode_screen(now));
-            w.queued = w.out.back().size();
-            w.needs_full = false;
-        }
     }
     const int64_t now = clock_monotonic_ms();
-    if (progress || w.out.empty()) w.since = now;
-    if (w.out.empty() && w.closing)
+    if (progress || !has_output(w)) w.since = now;
+    if (!has_output(w) && w.closing)
         close_watcher(w);
-    else if (!w.out.empty() && now - w.since >= kStalledDropMs)
+    else if (has_output(w) && now - w.since >= kStalledDropMs)
         close_watcher(w);
 }
 
@@ -311,7 +317,8 @@ void accept_watchers() {
             send_away(w, WatchEnd::too_many,
                       "this node already has " + std::to_string(kWatchMaxWatchers) + " watchers");
         } else {
-            write_out(w);
+            read_in(w);  // its hello is often there already
+            if (w.fd >= 0) write_out(w);
         }
         // Sent away at once: nothing keeps the connection open.
         if (!slot && w.fd >= 0) close_watcher(w);
@@ -321,7 +328,7 @@ void accept_watchers() {
 void serve_watcher(Watcher& w, short revents) {
     if (w.fd < 0) return;
     if (revents & (POLLIN | POLLHUP | POLLERR)) read_in(w);
-    if (w.fd >= 0 && !w.out.empty()) write_out(w);
+    if (w.fd >= 0 && has_output(w)) write_out(w);
     if (w.fd >= 0 && w.stage == Watcher::Stage::greeting &&
         clock_monotonic_ms() - w.since >= kHelloDeadlineMs)
         close_watcher(w);
@@ -427,7 +434,7 @@ int watch_poll_fds(pollfd* fds) {
     fds[n++] = pollfd{server.listen_fd, POLLIN, 0};
     for (const Watcher& w : server.watchers)
         if (w.fd >= 0)
-            fds[n++] = pollfd{w.fd, static_cast<short>(POLLIN | (w.out.empty() ? 0 : POLLOUT)), 0};
+            fds[n++] = pollfd{w.fd, static_cast<short>(POLLIN | (has_output(w) ? POLLOUT : 0)), 0};
     return n;
 }
 
