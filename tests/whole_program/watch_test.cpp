@@ -196,7 +196,9 @@ TEST(WatchRun, CallerBytesAreTheSameWithOrWithoutWatchers) {
             if (watched) m.at_step([&reader] { reader.pump(); });
         }
         EXPECT_EQ(0, m.run());
-        if (watched) EXPECT_GE(reader.screens, 1);
+        if (watched) {
+            EXPECT_GE(reader.screens, 1);
+        }
         return m.sent();
     };
     const std::string alone = play(false);
