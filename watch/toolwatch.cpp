@@ -263,6 +263,16 @@ bool take_from_door(Attached& a) {
     return apply_from_door(a);
 }
 
+bool send_decoded_keys(Attached& a) {
+    const bool timed_out =
+        a.keys.escape_since >= 0 && clock_monotonic_ms() - a.keys.escape_since >= kLoneEscapeMs;
+    decoder_decode(a.keys, timed_out);
+    if (a.keys.keys.empty()) return true;
+    std::string codes(a.keys.keys.begin(), a.keys.keys.end());
+    a.keys.keys.clear();
+    return send_all(a.fd, watch_encode_keys(codes));
+}
+
 // The sysop's keys: Ctrl-] detaches, the rest goes to the door as PC keys.
 bool take_keys(Attached& a, const WatchTerminal& t) {
     char buf[256];
@@ -274,22 +284,13 @@ bool take_keys(Attached& a, const WatchTerminal& t) {
     }
     for (ssize_t i = 0; i < n; ++i) {
         if (static_cast<uint8_t>(buf[i]) == kDetachKey) {
+            send_decoded_keys(a);  // what was typed before it still counts
             a.detached = true;
             return false;
         }
         decoder_feed(a.keys, std::string_view(buf + i, 1));
     }
     return true;
-}
-
-bool send_decoded_keys(Attached& a) {
-    const bool timed_out =
-        a.keys.escape_since >= 0 && clock_monotonic_ms() - a.keys.escape_since >= kLoneEscapeMs;
-    decoder_decode(a.keys, timed_out);
-    if (a.keys.keys.empty()) return true;
-    std::string codes(a.keys.keys.begin(), a.keys.keys.end());
-    a.keys.keys.clear();
-    return send_all(a.fd, watch_encode_keys(codes));
 }
 
 void draw(Attached& a, const WatchTerminal& t, RenderCharset charset) {
@@ -316,9 +317,10 @@ void view_loop(Attached& a, const WatchTerminal& t, RenderCharset charset) {
         const int timeout = a.keys.escape_since >= 0 ? kLoneEscapeMs : -1;
         const int rc = ::poll(fds, 2, timeout);
         if (rc < 0 && errno != EINTR) return;
-        if (rc > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !take_from_door(a)) {
+        if (rc > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const bool open = take_from_door(a);
             draw(a, t, charset);
-            return;
+            if (!open) return;
         }
         if (rc > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !take_keys(a, t)) return;
         if (!send_decoded_keys(a)) return;
@@ -411,6 +413,20 @@ std::string how_it_ended(const Attached& a) {
     return "toolwatch: " + node + " ended: the door is gone.\n";
 }
 
+// Detaching: the door is told by the end of the stream, and what it sent
+// meanwhile is read away, so that the keys typed last are not lost with a
+// reset of the connection.
+void hang_up_gently(int fd) {
+    ::shutdown(fd, SHUT_WR);
+    char buf[4096];
+    for (int i = 0; i < 50; ++i) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) < 0 && errno != EINTR) break;
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (::recv(fd, buf, sizeof buf, MSG_DONTWAIT) <= 0) break;
+    }
+}
+
 int attach(const Options& o, const WatchTerminal& t) {
     DoorSocket d;
     if (!pick_door(o, t, d)) return 1;
@@ -430,6 +446,7 @@ int attach(const Options& o, const WatchTerminal& t) {
     enter_raw(t);
     view_loop(a, t, o.charset);
     restore_terminal();
+    if (a.detached || stop_signal) hang_up_gently(a.fd);
     ::close(a.fd);
     write_all(t.out_fd, how_it_ended(a));
     return a.broken ? 1 : 0;
