@@ -135,24 +135,22 @@ int list_nodes(const Options& o, const WatchTerminal& t) {
         const DoorStatus s = query_door(d);
         if (s.error == ECONNREFUSED || s.error == ENOENT) continue;  // a dead door's leftover
         if (shown++ == 0)
-            out +=
-                "Node  Caller                          Left  Doing                             "
-                "Idle      PID\n";
+            out += "Node  Caller                     Left  Doing                     Idle    PID\n";
         char head[16];
         std::snprintf(head, sizeof head, "%4d  ", d.node);
         out += head;
         if (s.answered) {
             char left[16];
             std::snprintf(left, sizeof left, "%4d  ", s.status.minutes_left);
-            out += pad(shown_text(s.status.caller, o.charset), 30) + left;
-            out += pad(shown_text(s.status.activity, o.charset), 32) + "  ";
-            out += pad(idle_text(s.status.idle_seconds), 8);
+            out += pad(shown_text(s.status.caller, o.charset), 25) + " " + left;
+            out += pad(shown_text(s.status.activity, o.charset), 24) + "  ";
+            out += pad(idle_text(s.status.idle_seconds), 6);
         } else if (s.refusal.cause != WatchEnd::none) {
-            out += pad(std::string(watch_end_words(s.refusal.cause)), 74);
+            out += pad(std::string(watch_end_words(s.refusal.cause)), 67);
         } else if (s.error != 0) {
-            out += pad(connect_problem(s.error), 74);
+            out += pad(connect_problem(s.error), 67);
         } else {
-            out += pad("no answer", 74);
+            out += pad("no answer", 67);
         }
         out += "  " + std::to_string(d.pid) + "\n";
     }
@@ -263,9 +261,10 @@ bool take_from_door(Attached& a) {
     return apply_from_door(a);
 }
 
-bool send_decoded_keys(Attached& a) {
-    const bool timed_out =
-        a.keys.escape_since >= 0 && clock_monotonic_ms() - a.keys.escape_since >= kLoneEscapeMs;
+// Sends the keys decoded so far; `flush` lets a pending lone Escape go.
+bool send_decoded_keys(Attached& a, bool flush = false) {
+    const bool timed_out = flush || (a.keys.escape_since >= 0 &&
+                                     clock_monotonic_ms() - a.keys.escape_since >= kLoneEscapeMs);
     decoder_decode(a.keys, timed_out);
     if (a.keys.keys.empty()) return true;
     std::string codes(a.keys.keys.begin(), a.keys.keys.end());
@@ -284,7 +283,7 @@ bool take_keys(Attached& a, const WatchTerminal& t) {
     }
     for (ssize_t i = 0; i < n; ++i) {
         if (static_cast<uint8_t>(buf[i]) == kDetachKey) {
-            send_decoded_keys(a);  // what was typed before it still counts
+            send_decoded_keys(a, true);  // what was typed before it still counts
             a.detached = true;
             return false;
         }
@@ -364,11 +363,9 @@ bool pick_door(const Options& o, const WatchTerminal& t, DoorSocket& out) {
 
 // Hello both ways; the door may send this watcher away instead.
 bool greet(Attached& a, const DoorSocket& d, const WatchTerminal& t) {
-    if (!send_all(a.fd, watch_encode_hello(WatchHello{kWatchVersion, WatchMode::attach}))) {
-        write_all(t.err_fd,
-                  "toolwatch: node " + std::to_string(d.node) + " closed the connection\n");
-        return false;
-    }
+    // A door that sends this watcher away may close before the hello is
+    // out: its reason is read all the same.
+    send_all(a.fd, watch_encode_hello(WatchHello{kWatchVersion, WatchMode::attach}));
     WatchMessage m;
     WatchDoorHello hello;
     if (!read_message(a.fd, a.from_door, m, 3000) || !watch_decode_door_hello(m, hello)) {

@@ -114,16 +114,32 @@ struct WatchRun {
 
 // Runs toolwatch with `input` as the sysop's typing (the pipe stays open
 // when `keep_open`, as a terminal would).
-// The typing comes `after_ms` after the start, once the screen is there.
+// The sysop's typing: pieces, each after a pause (ms), once the screen is
+// there; the terminal stays open when `keep_open`.
+struct Typing {
+    int after_ms;
+    std::string bytes;
+};
+
+WatchRun toolwatch(std::vector<std::string> args, std::vector<Typing> typing,
+                   bool keep_open = true);
+
 WatchRun toolwatch(std::vector<std::string> args, const std::string& input = "",
                    bool keep_open = false, int after_ms = 0) {
+    return toolwatch(std::move(args), std::vector<Typing>{{after_ms, input}}, keep_open);
+}
+
+WatchRun toolwatch(std::vector<std::string> args, std::vector<Typing> typing, bool keep_open) {
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) std::abort();
+    const bool at_once = typing.size() == 1 && typing[0].after_ms == 0;
     std::thread typist([&] {
-        if (after_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
-        (void)!::write(in[1], input.data(), input.size());
+        for (const Typing& t : typing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(t.after_ms));
+            (void)!::write(in[1], t.bytes.data(), t.bytes.size());
+        }
     });
-    if (after_ms == 0) typist.join();
+    if (at_once) typist.join();
     if (!keep_open) ::close(in[1]);
     args.insert(args.begin(), "toolwatch");
     std::vector<char*> argv;
@@ -192,7 +208,7 @@ TEST(Toolwatch, ListShowsEachNode) {
     EXPECT_EQ(0, r.code) << r.err;
     EXPECT_NE(std::string::npos, r.out.find("Node  Caller")) << r.out;
     const std::string line =
-        "   4  JOHN SMITH                      42  main menu                         0:00      " +
+        "   4  JOHN SMITH                  42  main menu                 0:00    " +
         std::to_string(door.pid) + "\n";
     EXPECT_NE(std::string::npos, r.out.find(line)) << r.out;
 }
@@ -210,6 +226,20 @@ TEST(Toolwatch, AttachDrawsTheScreenSendsKeysAndDetaches) {
     EXPECT_NE(std::string::npos, r.out.find("toolwatch: detached from node 4; the call goes on.\n"))
         << r.out;
     EXPECT_EQ(std::string("x\0\x41", 3), door.finish());
+}
+
+// Given a lone Escape, we expect it to reach the door as the key 27 once no
+// sequence follows it.
+TEST(Toolwatch, LoneEscapeIsAKey) {
+    ScratchDir d;
+    StandInDoor door(d.path, 4);
+    const WatchRun r = toolwatch({"-d", d.path, "4"}, {{200, "\x1b"}, {300, "a\x1b"}, {5, "\x1d"}});
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_EQ(
+        "\x1b"
+        "a\x1b",
+        door.finish())
+        << "the second one just before Ctrl-]";
 }
 
 // Given an attached watcher when the door ends, we expect the cause said
