@@ -296,6 +296,11 @@ void accept_watchers() {
     for (;;) {
         const int fd = ::accept4(server.listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
+        // Connections that never said hello make room for new ones.
+        for (Watcher& w : server.watchers)
+            if (w.stage == Watcher::Stage::greeting &&
+                clock_monotonic_ms() - w.since >= kHelloDeadlineMs)
+                close_watcher(w);
         Watcher* slot = nullptr;
         for (Watcher& w : server.watchers)
             if (w.stage == Watcher::Stage::free) {

@@ -11,11 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "door/door_session.h"
+#include "platform/program_end.h"
 #include "platform/watch_protocol.h"
 #include "platform/watch_server.h"
 #include "tests/support/caller_screen.h"
@@ -245,6 +248,47 @@ TEST(WatchRun, WatcherKeysAreTheSysopsLocalKeys) {
     EXPECT_TRUE(w.ended);
     EXPECT_EQ(WatchEnd::eject, w.end.cause);
     w.expect_matches_local(m, "after the eject");
+}
+
+// Given each way a call ends with a watcher attached at the menu, we expect
+// the watcher to be told that way: hang-up, time up (F8 down to nothing),
+// SIGTERM, a run-time error's exit code.
+TEST(WatchRun, WatcherHearsHowTheCallEnded) {
+    struct Case {
+        const char* what;
+        std::function<void(TestMachine&)> end_it;
+        int code;
+        WatchEnd cause;
+        const char* text;
+    } cases[] = {
+        {"hang-up", [](TestMachine& m) { m.hang_up(); }, 0, WatchEnd::hang_up, ""},
+        {"time up",
+         [](TestMachine& m) {
+             std::string down;  // 45 minutes, nine times five taken
+             for (int i = 0; i < 9; ++i) down += f_key(8);
+             m.type(down);
+         },
+         0, WatchEnd::time_up, ""},
+        {"SIGTERM", [](TestMachine& m) { m.at_step([] { request_termination(SIGTERM); }); }, 0,
+         WatchEnd::signal, ""},
+        {"run-time error", [](TestMachine& m) { m.at_step([] { end_program(5); }); }, 5,
+         WatchEnd::error, "exit code 5"},
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        remote_setup(m);
+        TestWatcher w;
+        m.wait_for_text("Press Any Key").caller_types(" ").wait_for_text("M A I N");
+        m.at_step([&w] { w.connect_to_door(WatchMode::attach); }).wait_ms(20);
+        c.end_it(m);
+        EXPECT_EQ(c.code, m.run()) << c.what;
+        w.pump();
+        EXPECT_TRUE(w.ended) << c.what;
+        EXPECT_EQ(c.cause, w.end.cause) << c.what;
+        EXPECT_EQ(c.text, w.end.text) << c.what;
+        EXPECT_TRUE(w.closed) << c.what;
+        EXPECT_FALSE(watch_running()) << c.what;
+    }
 }
 
 // Given one watcher that sends garbage and one that dies in the middle of a
