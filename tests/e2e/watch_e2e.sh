@@ -6,7 +6,7 @@
 # a second attach work, F10 ends the call.  Another user is refused (as
 # root only).  Faults: a watcher killed while it draws, one that never
 # reads, and the door killed under an attached watcher, whose socket the
-# next door removes.
+# next door removes; SIGTERM and a fatal signal take the socket away.
 set -uo pipefail
 toolshac=$(realpath "$1")
 src=$3
@@ -172,8 +172,21 @@ e2e_keys clear Enter "socat -,raw,echo=0 TCP:127.0.0.1:$port,retry=100,interval=
 e2e_wait_for "Press Any Key"
 [[ ! -e $E2E_DIR/$killed ]] || e2e_fail "the next door left the killed door's socket"
 [[ -n $(door_socket) ]] || e2e_fail "the next door has no socket"
-e2e_keys x
-e2e_wait_for "M A I N   M E N U"
-e2e_keys 6
+
+# ---- the door stopped by SIGTERM, then by a fatal signal: the socket goes
+# either way; the watcher says how.
+sysop_keys clear Enter "$(watch_cmd 1)" Enter
+sysop_wait_for "Press Any Key"
+kill -TERM "$(door_pid)"
+sysop_wait_for "toolwatch: node 1 ended: the door was stopped by a signal."
 e2e_wait_for "CLIENT-GONE"
+[[ -z $(door_socket) ]] || e2e_fail "the socket outlived SIGTERM"
+e2e_keys clear Enter "socat -,raw,echo=0 TCP:127.0.0.1:$port,retry=100,interval=0.05; echo CLIENT-GONE" Enter
+e2e_wait_for "Press Any Key"
+sysop_keys clear Enter "$(watch_cmd 1)" Enter
+sysop_wait_for "Press Any Key"
+kill -USR1 "$(door_pid)"
+sysop_wait_for "toolwatch: node 1 ended: the door is gone."
+e2e_wait_for "CLIENT-GONE"
+[[ -z $(door_socket) ]] || e2e_fail "the socket outlived a fatal signal"
 echo "watch e2e: ok"
