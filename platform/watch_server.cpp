@@ -26,6 +26,10 @@ constexpr std::size_t kMaxQueued = 64 * 1024;
 constexpr int64_t kStalledDropMs = 30'000;
 // A connection that has not said hello by then is closed.
 constexpr int64_t kHelloDeadlineMs = 5'000;
+// Keys typed ahead at the watchers that the door has not read yet.
+constexpr std::size_t kMaxKeysWaiting = 4096;
+// Reads of one watcher's socket in one serve.
+constexpr int kReadsPerServe = 64;
 
 struct Watcher {
     enum class Stage { free, greeting, listing, attached } stage = Stage::free;
@@ -246,12 +250,17 @@ void take_keys(Watcher& w, const WatchMessage& m) {
         send_away(w, WatchEnd::bad_message, "malformed keys");
         return;
     }
+    if (server.keys.size() + codes.size() > kMaxKeysWaiting) {
+        send_away(w, WatchEnd::bad_message, "more keys than the door can take");
+        return;
+    }
     for (char c : codes) server.keys.push_back(static_cast<uint8_t>(c));
 }
 
 void read_in(Watcher& w) {
     char buf[1024];
-    for (;;) {
+    // Bounded, so that a flood cannot hold the door here.
+    for (int reads = 0; reads < kReadsPerServe; ++reads) {
         const ssize_t n = ::recv(w.fd, buf, sizeof buf, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;

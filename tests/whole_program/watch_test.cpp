@@ -71,7 +71,8 @@ struct TestWatcher {
         char buf[65536];
         for (;;) {
             const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-            if (n == 0) closed = true;
+            if (n == 0 || (n < 0 && errno == ECONNRESET))
+                closed = true;  // reset: it had unread keys
             if (n <= 0) break;
             watch_decoder_feed(from_door, std::string_view(buf, static_cast<std::size_t>(n)));
         }
@@ -325,6 +326,26 @@ TEST(WatchRun, HostileAndDyingWatchersCloseAlone) {
     EXPECT_EQ(0, m.run());
     good.pump();
     EXPECT_EQ(WatchEnd::caller_quit, good.end.cause);
+}
+
+// Given a watcher that floods the door with more keys than it can take, we
+// expect that watcher sent away and the door still at its menu.
+TEST(WatchRun, KeyFloodSendsTheWatcherAway) {
+    TestMachine m;
+    remote_setup(m);
+    TestWatcher flood;
+    m.wait_for_text("Press Any Key").caller_types(" ").wait_for_text("M A I N");
+    m.at_step([&flood] { flood.connect_to_door(WatchMode::attach); }).wait_ms(20);
+    m.at_step([&flood] { flood.keys(std::string(20 * 256, 'x')); }).wait_ms(500);
+    m.at_step([&] {
+        flood.pump();
+        EXPECT_TRUE(flood.ended);
+        EXPECT_EQ(WatchEnd::bad_message, flood.end.cause);
+        EXPECT_TRUE(flood.closed);
+        m.expect_text(32, 10, "M A I N   M E N U");
+    });
+    m.caller_types("6");
+    EXPECT_EQ(0, m.run());
 }
 
 // Given a watcher that reads nothing while the board is redrawn in other
