@@ -86,6 +86,9 @@ sysop_screen | sed -n 25p | grep -qE "^JOHN SMITH +Tool-Shack Solitaire v1.2 - N
     e2e_fail "row 25 is not the status line: $(sysop_screen | sed -n 25p)"
 sysop_keys F7
 sysop_wait_for "Time Left:  50"
+sysop_keys F1
+sysop_wait_for "F1=Help Toggle │ F2=Chat │ F7=+5Min │ F8=-5Min │ F10=Eject │"
+sysop_keys F1
 sysop_keys F2
 e2e_wait_for "The SYSOP wants to chat with you."
 sysop_keys "hello caller"
