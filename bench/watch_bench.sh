@@ -8,12 +8,15 @@
 #     then with no watcher at all;
 #   - the door's wake-ups per second (voluntary context switches) and CPU
 #     while it waits at the menu with no watcher, then with one attached.
-#   bench/watch_bench.sh [Toolshac binary] [idle seconds] [rounds]
+#   - the same figures without watchers for a second door binary when one
+#     is given (say, one built without the watch socket), as a yardstick.
+#   bench/watch_bench.sh [Toolshac binary] [idle seconds] [rounds] [other Toolshac]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 toolshac=$(realpath "${1:-$here/build/Toolshac}")
 seconds=${2:-10}
 rounds=${3:-5}
+other=${4:+$(realpath "$4")}
 dir=$(mktemp -d /tmp/toolshac-watchbench-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 cp -r "$here/sample/." "$dir/"
@@ -21,7 +24,10 @@ sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$dir/Toolshac.cfg"
 printf '%s\r\n' COM1: 38400 8 1 38400 Y Y Y Y "John Smith" Springfield 555 555 PW 30 12 \
     01/15/26 2700 60 GR > "$dir/DOOR.SYS"
 
-python3 - "$toolshac" "$dir" "$seconds" "$rounds" <<'PY'
+for door in "$toolshac" $other; do
+rm -f "$dir"/Toolshac.Dat "$dir"/Toolshac.Cmp "$dir"/Toolshac.log
+echo "== $door"
+python3 - "$door" "$dir" "$seconds" "$rounds" <<'PY'
 import glob, os, pty, select, signal, socket, statistics, subprocess, sys, threading, time
 
 door, where, idle_seconds, rounds = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4])
@@ -103,12 +109,58 @@ os.write(master, b" ")
 wait_for(b"M A I N")
 until_quiet()
 
+watched = bool(glob.glob(os.path.join(where, "Toolshac.watch.1.%d" % proc.pid)))
 idle_figures("no watcher")
-w = Watcher(True)
-read_for(0.5)
-idle_figures("a watcher attached")
-w.close()
-read_for(0.5)
+if watched:
+    w = Watcher(True)
+    read_for(0.5)
+    idle_figures("a watcher attached")
+    w.close()
+    read_for(0.5)
+
+# Keystroke to echo at the "Enter Day Number" prompt: "1" echoes 1 byte,
+# backspace 3 (one cell changes for the watchers); rounds of 100 keys with
+# no watcher, with one reading and with one that never reads (attached at
+# the prompt, so its socket is far from full here).
+os.write(master, b"4")
+wait_for(b"Enter Day Number")
+until_quiet()
+
+def prompt_keys(n):
+    lat = []
+    for i in range(n):
+        key, want = (b"1", 1) if i % 2 == 0 else (b"\x08", 3)
+        start = time.perf_counter()
+        os.write(master, key)
+        got = b""
+        while len(got) < want:
+            if not select.select([master], [], [], 5.0)[0]:
+                sys.exit("no echo for key %d" % i)
+            got += os.read(master, 64)
+        lat.append((time.perf_counter() - start) * 1000.0)
+    return lat
+
+prompt = {"no watcher": [], "a watcher reading": [], "a watcher never reading": []}
+for r in range(rounds):
+    prompt["no watcher"] += prompt_keys(100)
+    if watched:
+        w = Watcher(True)
+        read_for(0.1)
+        prompt["a watcher reading"] += prompt_keys(100)
+        w.close()
+        s = Watcher(False)
+        read_for(0.1)
+        prompt["a watcher never reading"] += prompt_keys(100)
+        s.close()
+        read_for(0.1)
+os.write(master, b"1\r")
+for _ in range(6):  # past the daily scores screen, back to the menu
+    mark = len(seen)
+    until_quiet(0.7)
+    if b"M A I N" in seen[mark:]:
+        break
+    os.write(master, b" ")
+seen = b""
 
 # Keystroke to echo at the board: "a" redraws the whole board in the other
 # colours (some 2.6-3 kB to the caller, as much to every watcher); the time
@@ -142,26 +194,34 @@ def timed_keys(n):
 
 results = {"no watcher": [], "a watcher never reading": [], "stuck one and one reading": []}
 results["no watcher"] += timed_keys(40 * rounds)
-stuck = Watcher(False)  # attached from here on, never reads
-timed_keys(120)         # its socket and queue fill up (not counted)
-for r in range(rounds):
-    results["a watcher never reading"] += timed_keys(40)
-    w = Watcher(True)
-    read_for(0.1)
-    results["stuck one and one reading"] += timed_keys(40)
-    w.close()
-    read_for(0.1)
-stuck.close()
-read_for(0.3)
+if watched:
+    stuck = Watcher(False)  # attached from here on, never reads
+    timed_keys(120)         # its socket and queue fill up (not counted)
+    for r in range(rounds):
+        results["a watcher never reading"] += timed_keys(40)
+        w = Watcher(True)
+        read_for(0.1)
+        results["stuck one and one reading"] += timed_keys(40)
+        w.close()
+        read_for(0.1)
+    stuck.close()
+    read_for(0.3)
 results["no watcher"] += timed_keys(40 * rounds)
 
 proc.send_signal(signal.SIGTERM)
 proc.wait(timeout=10)
 os.close(master)
-base = statistics.median(results["no watcher"])
-for label, lat in results.items():
-    lat.sort()
-    print("keystroke to echo, %-24s median %.3f ms (%.2f x no watcher), 99th percentile %.3f ms, max %.3f ms, %d keys"
-          % (label + ":", statistics.median(lat), statistics.median(lat) / base, lat[int(len(lat) * 0.99) - 1],
-             lat[-1], len(lat)))
+def report(what, results):
+    base = statistics.median(results["no watcher"])
+    for label, lat in results.items():
+        if not lat:
+            continue
+        lat.sort()
+        print("%s, %-26s median %.3f ms (%.2f x no watcher), 99th percentile %.3f ms, max %.3f ms, %d keys"
+              % (what, label + ":", statistics.median(lat), statistics.median(lat) / base,
+                 lat[int(len(lat) * 0.99) - 1], lat[-1], len(lat)))
+
+report("echo at the day prompt", prompt)
+report("board redrawn by a key", results)
 PY
+done

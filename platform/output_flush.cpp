@@ -6,6 +6,6 @@
 
 void flush_pending_output() {
     console_present();
-    watch_screen_changed();  // flush_pending_output: attached watchers get the changes
     wire_flush_output();
+    watch_screen_changed();  // flush_pending_output: attached watchers get the changes, after the caller
 }
