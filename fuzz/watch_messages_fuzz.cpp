@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen = WatchScreen{};
     WatchMessage m;
     for (int round = 0; round < 2; ++round) {
-        if (round == 1) watch_decoder_feed(d, std::string_view(reinterpret_cast<const char*>(data) + half, size - half));
+        if (round == 1)
+            watch_decoder_feed(
+                d, std::string_view(reinterpret_cast<const char*>(data) + half, size - half));
         for (;;) {
             const WatchDecode r = watch_decoder_next(d, m);
             if (r != WatchDecode::message) break;
@@ -38,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             WatchEndInfo e;
             std::string keys;
             watch_decode_door_hello(m, dh);
-            if (watch_decode_status(m, st) && (st.caller.size() > kWatchMaxText || st.activity.size() > kWatchMaxText))
+            if (watch_decode_status(m, st) &&
+                (st.caller.size() > kWatchMaxText || st.activity.size() > kWatchMaxText))
                 std::abort();
             watch_decode_hello(m, h);
             if (watch_decode_end(m, e) && e.text.size() > kWatchMaxText) std::abort();
@@ -52,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!same(before, screen)) std::abort();
                 continue;
             }
-            if (screen.x < 1 || screen.x > kScreenColumns || screen.y < 1 || screen.y > kScreenRows) std::abort();
+            if (screen.x < 1 || screen.x > kScreenColumns || screen.y < 1 || screen.y > kScreenRows)
+                std::abort();
             // The changes from `before` rebuild the screen.
             WatchDecoder again;
             watch_decoder_feed(again, watch_encode_changes(before, screen));

@@ -7,5 +7,6 @@
 void flush_pending_output() {
     console_present();
     wire_flush_output();
-    watch_screen_changed();  // flush_pending_output: attached watchers get the changes, after the caller
+    // flush_pending_output: attached watchers get the changes, after the caller.
+    watch_screen_changed();
 }

@@ -102,5 +102,6 @@ void door_init(const std::string& config_path) {
     local_write_line(multitasker_notice());
     door_give_slice();
     watch_start(door_session.node_number,  // door_init: toolwatch may attach from here on
-                door_session.user_first_name + " " + door_session.user_last_name, door_minutes_left);
+                door_session.user_first_name + " " + door_session.user_last_name,
+                door_minutes_left);
 }
