@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/program_end.h"
+#include "platform/screen_render.h"
 #include "platform/text_screen.h"
 
 namespace {
@@ -19,10 +20,7 @@ struct Console {
     int fd = -1;
     termios saved{};
     bool saved_valid = false;
-    Cell drawn[kScreenRows][kScreenColumns];
-    bool drawn_valid = false;
-    int drawn_x = 0, drawn_y = 0;
-    bool drawn_cursor = true;
+    DrawnFrame drawn;  // what the terminal shows
 };
 Console con;
 
@@ -38,20 +36,6 @@ void write_all(int fd, const char* data, std::size_t size) {
         data += n;
         size -= static_cast<std::size_t>(n);
     }
-}
-
-// SGR for a PC attribute: foreground 0-15 (bright as 90-97), background,
-// blink.  PC colour order differs from ANSI order.
-void append_sgr(std::string& out, uint8_t attr) {
-    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x07;
-    out += "\x1b[0;";
-    out += std::to_string(fg >= 8 ? 90 + kAnsi[fg - 8] : 30 + kAnsi[fg]);
-    out += ';';
-    out += std::to_string(40 + kAnsi[bg]);
-    if (attr & 0x80) out += ";5";
-    out += 'm';
 }
 
 void fatal_signal(int sig) {
@@ -85,7 +69,7 @@ void print_last_screen() {
         int last_attr = -1;
         for (int col = 0; col < end; ++col) {
             if (cells[col].attr != last_attr) {
-                append_sgr(out, cells[col].attr);
+                render_append_sgr(out, cells[col].attr);
                 last_attr = cells[col].attr;
             }
             cp437::append_utf8(out, cells[col].ch == 0 ? ' ' : cells[col].ch);
@@ -116,7 +100,7 @@ void console_open() {
         tcsetattr(con.fd, TCSANOW, &raw);
     }
     con.state = Console::State::open;
-    con.drawn_valid = false;
+    con.drawn.valid = false;
     const char enter[] = "\x1b[?1049h\x1b[H\x1b[2J";
     write_all(con.fd, enter, sizeof enter - 1);
 }
@@ -138,44 +122,20 @@ bool console_is_held() { return con.state == Console::State::held; }
 bool console_is_null() { return con.state == Console::State::null; }
 bool console_is_open() { return con.state == Console::State::open; }
 int console_input_fd() { return con.state == Console::State::open ? STDIN_FILENO : -1; }
-void console_invalidate() { con.drawn_valid = false; }
+void console_invalidate() { con.drawn.valid = false; }
 
 void console_present() {
     if (con.state == Console::State::unopened) console_open();
     if (con.state != Console::State::open) return;
     const TextScreen& s = text_screen;
     const bool cursor = screen_cursor_visible();
-    if (!s.changed && con.drawn_valid && s.x == con.drawn_x && s.y == con.drawn_y &&
-        cursor == con.drawn_cursor)
+    if (!s.changed && con.drawn.valid && s.x == con.drawn.x && s.y == con.drawn.y &&
+        cursor == con.drawn.cursor)
         return;
     std::string out;
-    int last_attr = -1;
-    for (int row = 0; row < kScreenRows; ++row) {
-        int next_col = -1;  // where the terminal's cursor is after the last cell sent
-        for (int col = 0; col < kScreenColumns; ++col) {
-            const Cell& c = s.cells[row][col];
-            Cell& d = con.drawn[row][col];
-            if (con.drawn_valid && c.ch == d.ch && c.attr == d.attr) continue;
-            if (next_col != col) {
-                out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
-            }
-            if (c.attr != last_attr) {
-                append_sgr(out, c.attr);
-                last_attr = c.attr;
-            }
-            cp437::append_utf8(out, c.ch);
-            d = c;
-            next_col = col + 1;
-        }
-    }
-    out += "\x1b[" + std::to_string(s.y) + ";" + std::to_string(s.x) + "H";
-    out += cursor ? "\x1b[?25h" : "\x1b[?25l";
+    render_frame(out, FrameView{s.cells, s.x, s.y, cursor}, con.drawn, RenderCharset::utf8);
     for (; text_screen.bells > 0; --text_screen.bells) out += '\a';
     write_all(con.fd, out.data(), out.size());
-    con.drawn_valid = true;
-    con.drawn_x = s.x;
-    con.drawn_y = s.y;
-    con.drawn_cursor = cursor;
     text_screen.changed = false;
 }
 

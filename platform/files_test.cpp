@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("toolshac-files-" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -68,8 +68,8 @@ TEST_F(FilesTest, ShortReadIsError100AndReported) {
 }
 
 TEST_F(FilesTest, LinesEndInCrLfOrLfAndAreCutAt255) {
-    std::ofstream(path("lines"), std::ios::binary)
-        << "one\r\ntwo\n" << std::string(300, 'x') << "\r\nlast";
+    std::ofstream(path("lines"), std::ios::binary) << "one\r\ntwo\n"
+                                                   << std::string(300, 'x') << "\r\nlast";
     DosFile f = open_read(path("lines"));
     std::string line;
     ASSERT_TRUE(file_read_line(f, line));

@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/output_flush.h"
 #include "platform/program_end.h"
+#include "platform/watch_server.h"
 
 namespace {
 IdleHook idle_hook = nullptr;
@@ -96,6 +97,7 @@ bool wait_until(int64_t deadline_ms) {
     flush_pending_output();
     const int64_t now = clock_monotonic_ms();
     const int64_t left = std::max<int64_t>(0, deadline_ms - now);
+    if (idle_hook || clock_is_fake()) watch_serve_now();  // watchers without the poll
     if (idle_hook) {
         idle_hook(static_cast<int>(std::min<int64_t>(left, 1'000'000)));
         return false;
@@ -112,6 +114,11 @@ bool wait_until(int64_t deadline_ms) {
     if (wire_events != 0) fds.push_back({wire_input_fd(), wire_events, 0});
     const std::size_t first_source = fds.size();
     for (const Source& s : sources) fds.push_back({s.fd, s.events, 0});
+    // The watch socket's descriptors change their events with each
+    // watcher's pending output, so they are asked for at every wait.
+    const std::size_t first_watch = fds.size();
+    fds.resize(first_watch + kWatchMaxFds);
+    fds.resize(first_watch + static_cast<std::size_t>(watch_poll_fds(fds.data() + first_watch)));
     int64_t timeout = left;
     if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kModemLookMs);
     const int rc = wait_poll(fds.data(), fds.size(), timeout);
@@ -120,7 +127,9 @@ bool wait_until(int64_t deadline_ms) {
         for (std::size_t i = 0; i < first_source; ++i)
             if (fds[i].revents) input = true;
         if (wire_events != 0 && fds[wire_at].revents) wire_note_ready();
-        serve_sources(fds.data(), first_source, fds.size());
+        serve_sources(fds.data(), first_source, first_watch);
+        watch_serve(fds.data() + first_watch, static_cast<int>(fds.size() - first_watch));
+        if (watch_key_waiting()) input = true;  // a watcher's key is a local key
     }
     if (input)
         saw_input = true;
@@ -133,6 +142,7 @@ bool wait_until(int64_t deadline_ms) {
 void idle_wait(int max_ms) {
     check_termination();
     flush_pending_output();
+    if (idle_hook || clock_is_fake()) watch_serve_now();  // watchers without the poll
     if (idle_hook) {
         idle_hook(max_ms);
         return;

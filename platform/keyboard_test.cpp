@@ -11,7 +11,9 @@ struct KeyCase {
     std::string codes;
 };
 
-std::string ext(int scan) { return std::string("\0", 1) + static_cast<char>(scan); }
+std::string ext(int scan) {
+    return std::string("\0", 1) + static_cast<char>(scan);
+}
 
 TEST(KeyDecoder, TerminalSequences) {
     const KeyCase cases[] = {
@@ -44,7 +46,11 @@ TEST(KeyDecoder, TerminalSequences) {
         {"delete", "\x1b[3~", ext(83)},
         {"shifted F1", "\x1b[1;2P", ext(59)},
         {"unknown sequence dropped", "\x1b[99~x", "x"},
-        {"escape then key", "\x1b" "a", "\x1b" "a"},
+        {"escape then key",
+         "\x1b"
+         "a",
+         "\x1b"
+         "a"},
         {"plain text", "1q ", "1q "},
     };
     for (const KeyCase& c : cases) {

@@ -29,11 +29,15 @@ TEST(TelnetAnnounce, OffersOnceAndTakesTheAgreementQuietly) {
     wire_send('A');
     wire_send(0xFF);
     wire_flush_output();
-    EXPECT_EQ(std::string("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03" "A\xff\xff", 12), read_available(sv[1]));
+    EXPECT_EQ(std::string("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03"
+                          "A\xff\xff",
+                          12),
+              read_available(sv[1]));
 
     // The client agrees: DO ECHO, DO SGA, WILL SGA; then types "x".
     const std::string agreement("\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03x", 10);
-    ASSERT_EQ(static_cast<ssize_t>(agreement.size()), ::send(sv[1], agreement.data(), agreement.size(), 0));
+    ASSERT_EQ(static_cast<ssize_t>(agreement.size()),
+              ::send(sv[1], agreement.data(), agreement.size(), 0));
     uint8_t key = 0;
     for (int i = 0; i < 1000 && !wire_byte_waiting(); ++i) ::usleep(1000);
     key = wire_receive();

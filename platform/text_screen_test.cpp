@@ -28,7 +28,7 @@ TEST(TextScreen, WritingWrapsAndScrollsInsideTheWindow) {
     screen_write(std::string(80, 'a') + "b");
     EXPECT_EQ('a', screen_cell(80, 23).ch);  // the full row scrolled up
     EXPECT_EQ('b', screen_cell(1, 24).ch);
-    EXPECT_EQ(' ', screen_cell(1, 25).ch);   // row 25 untouched
+    EXPECT_EQ(' ', screen_cell(1, 25).ch);  // row 25 untouched
 }
 
 TEST(TextScreen, ClearUsesTheCurrentAttribute) {

@@ -13,6 +13,7 @@
 #include "platform/channels.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ uint8_t door_sysop_key(int function) {
 }
 
 void door_eject() {
+    watch_set_end_cause(WatchEnd::eject);
     door_set_color_pair(15, 0);
     door_goto(1, 24);
     door_print("The SYSOP has terminated the game and is returning you to the BBS!");
@@ -129,6 +131,7 @@ void door_eject() {
 
 // Reported on the local screen only: there is nobody left to tell remotely.
 void door_carrier_lost() {
+    watch_set_end_cause(WatchEnd::hang_up);
     local_write_line("");
     local_write_line("Carrier Dropped, returning to BBS.");
     door_delete_lock_if_held();

@@ -10,6 +10,7 @@
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
 #include "platform/cp437.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void take_key(ChatState& chat, uint8_t key) {
 }  // namespace
 
 void door_chat() {
+    const WatchActivity activity("chat with the sysop");
     open_chat_area();
     ChatState chat;
     uint8_t key;

@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/idle_wait.h"
 #include "platform/system_log.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void install_hooks() {
     // SIGINT sent from outside) ends the call quietly; either way the lock
     // file goes only when this node holds it.
     set_termination_hook([](int signal_number) {
+        if (signal_number != SIGHUP) watch_set_end_cause(WatchEnd::signal);  // told to watchers
         if (signal_number == SIGHUP) door_carrier_lost();
         door_delete_lock_if_held();
     });
@@ -149,4 +151,7 @@ void door_init(const std::string& config_path) {
     door_set_color_pair(2, 0);
     local_write_line(multitasker_notice());
     door_give_slice();
+    watch_start(door_session.node_number,  // door_init: toolwatch may attach from here on
+                door_session.user_first_name + " " + door_session.user_last_name,
+                door_minutes_left);
 }

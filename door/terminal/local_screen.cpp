@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "platform/video_bios.h"
+#include "platform/watch_server.h"
 
 void local_window_game() { screen_window(1, 1, 80, 24); }
 void local_window_whole() { screen_window(1, 1, 80, 25); }
@@ -71,5 +72,21 @@ void local_set_screen_mode(uint8_t mode) {
 }
 
 bool local_keyboard_present() { return keyboard_present(); }
-bool local_key_waiting() { return keyboard_key_waiting(); }
-uint8_t local_read_key() { return keyboard_read_key(); }
+// A watcher's keys count as the local keyboard's (local_read_key, with
+// the watch seam).  An extended key's 0 and scan code come from one source.
+namespace {
+enum class ScanFrom { none, watcher, keyboard } scan_from = ScanFrom::none;
+}
+bool local_key_waiting() { return watch_key_waiting() || keyboard_key_waiting(); }
+uint8_t local_read_key() {
+    if (scan_from == ScanFrom::watcher && !watch_key_waiting()) scan_from = ScanFrom::none;
+    if (scan_from == ScanFrom::keyboard && !keyboard_key_waiting()) scan_from = ScanFrom::none;
+    const bool watcher =
+        scan_from == ScanFrom::watcher || (scan_from == ScanFrom::none && watch_key_waiting());
+    const uint8_t k = watcher ? watch_read_key() : keyboard_read_key();
+    if (k == 0 && scan_from == ScanFrom::none)
+        scan_from = watcher ? ScanFrom::watcher : ScanFrom::keyboard;
+    else
+        scan_from = ScanFrom::none;
+    return k;
+}

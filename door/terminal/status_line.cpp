@@ -13,6 +13,7 @@
 #include "door/terminal/terminal.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void write_minutes(int16_t minutes) {
 // The game's window and cursor are put back first, so the local new line
 // lands where the caller's does.
 [[noreturn]] void end_call_time_up(const SavedLocal& saved) {
+    watch_set_end_cause(WatchEnd::time_up);
     close_status_row(saved);
     local_show_cursor();
     door_print_line("");

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/idle_wait.h"
 #include "platform/keyboard.h"
+#include "platform/watch_server.h"
 
 TerminalState terminal;
 DoorHooks door_hooks;
@@ -150,6 +151,7 @@ uint8_t key_wait() {
         if (terminal.idle_polls == 1) refresh_status();
         if (terminal.idle_polls > 1000) terminal.idle_polls = 0;
     }
+    watch_note_key();  // key_wait: the list's idle time starts again
     return key;
 }
 

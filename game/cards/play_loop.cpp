@@ -24,6 +24,7 @@
 #include "game/standings/score_card.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ DayEntry& play_day_entry() {
 
 // The hand number after "Playing Hand".
 void show_hand_number() {
+    watch_set_activity("playing hand " + std::to_string(play_day_entry().hand_number) + " of " +
+                       std::to_string(day_allowance()));
     door_goto(60, 23);
     door_set_color(shade(14, 7), shade(4, 0));
     door_print(std::to_string(play_day_entry().hand_number));
@@ -87,6 +90,7 @@ bool read_yes_no() {
 }
 
 [[noreturn]] void idle_time_out() {
+    watch_set_end_cause(WatchEnd::idle_timeout);
     clear_from(1, 24);
     print_row24_centred("Timeout, Returning To BBS.");
     clock_delay(1000);
@@ -207,6 +211,8 @@ void act_on_key(unsigned char key) {
 }
 
 void play_loop() {
+    watch_set_activity("playing hand " + std::to_string(play_day_entry().hand_number) + " of " +
+                       std::to_string(day_allowance()));
     IdleWatch idle;
     for (;;) play_loop_pass(idle);
 }

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/idle_wait.h"
 #include "platform/node_lock.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void close_champion_file() {
 void wait_for_maintenance_lock() {
     if (!file_exists(door_lock_file_name())) return;
     show_lock_box();
+    const WatchActivity activity("waiting at the lock box");
     do {
         clock_delay(100);
         check_termination();

@@ -9,6 +9,7 @@
 #include "game/records/session.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void draw_message_box(bool clear_first) {
 }
 
 void show_title_screen() {
+    watch_set_activity("title screen");
     door_clear_screen();
     put(10, 4, repeat("▄"_cp, 63), 4);
     const std::string rule = repeat("▒"_cp, 18) + " " + repeat("─"_cp, 25) + " " + repeat("▒"_cp, 18);
@@ -173,6 +175,7 @@ void show_main_menu() {
 
 void main_menu() {
     for (;;) {
+        watch_set_activity("main menu");
         show_main_menu();
         uint8_t key;
         do key = door_read_key();

@@ -20,6 +20,7 @@
 #include "platform/program_end.h"
 #include "platform/system_log.h"
 #include "platform/text_screen.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -144,5 +145,7 @@ bool answered_shell_option(int argc, char** argv) {
 
 int toolshac_main(int argc, char** argv) {
     if (answered_shell_option(argc, argv)) return 0;
-    return run_program(run_door, argc, argv);
+    const int code = run_program(run_door, argc, argv);
+    watch_stop(code);  // watchers hear how the call ended; the socket goes
+    return code;
 }

@@ -13,6 +13,7 @@
 #include "game/records/session.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ bool list_day_scores(DosFile& roster, const RankingTable& table, int day) {
 }  // namespace
 
 void show_daily_champs() {
+    const WatchActivity activity("daily champions");
     draw_title(kChampsTitleColumn, " Daily Champs");
     draw_champs_frame();
     const ChampionRecord champions = with_shown_texts(read_champion_record());
@@ -147,6 +149,7 @@ void show_daily_champs() {
 }
 
 void show_daily_scores(int16_t day) {
+    const WatchActivity activity("daily scores");
     if (day < 1 || day > kDaysInRecord) return;  // the menu asks until it is a day of the month
     draw_title(kScoresTitleColumn, " Daily Scores");
     draw_scores_frame(day);

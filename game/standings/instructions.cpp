@@ -12,6 +12,7 @@
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void clear_page_area() {
 }  // namespace
 
 void show_instructions() {
+    const WatchActivity activity("instructions");
     door_clear_screen();
     HelpText help;
     if (!try_open_read(kHelpFile, help.file)) return;

@@ -14,6 +14,7 @@
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ void print_press_any_key() {
 }  // namespace
 
 void show_score_card() {
+    const WatchActivity activity("score card");
     draw_title();
     draw_frame();
     draw_champion_lines(with_shown_texts(read_champion_record()));

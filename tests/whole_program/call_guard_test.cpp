@@ -63,10 +63,10 @@ TEST(CallGuardRun, TimeRunsOutAtTheMenu) {
 TEST(CallGuardRun, TimeRunsOutWithTheStatusLineOff) {
     TestMachine m;
     to_the_menu(m);
-    std::string cfg = m.read_file("Toolshac.cfg");
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
     cfg.replace(cfg.find("STATUS ON"), 9, "STATUS OFF");
     cfg.replace(cfg.find("MAXTIME 60"), 10, "MAXTIME 1");
-    m.write_file("Toolshac.cfg", cfg);
+    m.write_file("TOOLSHAC.CFG", cfg);
     m.wait_ms(10 * 60'000);
     EXPECT_EQ(0, m.run());
     EXPECT_GE(m.elapsed_ms(), 60'000);

@@ -396,7 +396,7 @@ const FifoCase kFifoCases[] = {
     {"DOOR.SYS", "", 0, "ERROR: Cannot load DOOR.SYS"},
     {"Toolshac.Hlp", "56", 0, "Returning To"},
     {"Toolshac", "6", 0, "Returning To"},
-    {"Toolshac.cfg", "", 0, "Does Not Exist !!"},
+    {"TOOLSHAC.CFG", "", 0, "Does Not Exist !!"},
 };
 
 // Given a FIFO at each of the door's file names, we expect the door never
@@ -412,7 +412,7 @@ TEST(HostileInput, FifoAtEachFileNameNeverHangs) {
         fs::remove(fs::path(m.dir()) / c.name);
         ASSERT_EQ(0, ::mkfifo((m.dir() + "/" + c.name).c_str(), 0666));
         ::alarm(30);
-        if (std::string(c.name) != "Toolshac.cfg")
+        if (std::string(c.name) != "TOOLSHAC.CFG")
             m.wait_for_text("Press Any Key").caller_types(" ");
         for (const char* k = c.keys; *k; ++k) m.wait_ms(500).caller_types(std::string(1, *k));
         const int code = m.run();

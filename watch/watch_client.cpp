@@ -1,0 +1,126 @@
+// The watch socket as toolwatch uses it.
+#include "watch/watch_client.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/watch_server.h"
+
+namespace {
+
+int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::vector<DoorSocket> find_door_sockets() {
+    std::vector<DoorSocket> found;
+    DIR* dir = ::opendir(".");
+    if (!dir) return found;
+    while (dirent* e = ::readdir(dir)) {
+        DoorSocket s;
+        struct stat st {};
+        if (!watch_parse_socket_name(e->d_name, s.node, s.pid)) continue;
+        if (::lstat(e->d_name, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        s.name = e->d_name;
+        found.push_back(s);
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), [](const DoorSocket& a, const DoorSocket& b) {
+        return a.node != b.node ? a.node < b.node : a.pid < b.pid;
+    });
+    return found;
+}
+
+Connection connect_door(const DoorSocket& door) {
+    Connection c;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    if (door.name.size() >= sizeof a.sun_path) {
+        c.error = ENAMETOOLONG;
+        return c;
+    }
+    std::memcpy(a.sun_path, door.name.data(), door.name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        c.error = errno;
+        return c;
+    }
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        c.error = errno;
+        ::close(fd);
+        return c;
+    }
+    c.fd = fd;
+    return c;
+}
+
+bool read_message(int fd, WatchDecoder& d, WatchMessage& m, int timeout_ms) {
+    const int64_t deadline = now_ms() + timeout_ms;
+    for (;;) {
+        const WatchDecode r = watch_decoder_next(d, m);
+        if (r == WatchDecode::message) return true;
+        if (r == WatchDecode::bad) return false;
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, static_cast<int>(left));
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc <= 0) return false;
+        char buf[4096];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        watch_decoder_feed(d, std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+}
+
+bool send_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+DoorStatus query_door(const DoorSocket& door) {
+    DoorStatus s;
+    s.door = door;
+    const Connection c = connect_door(door);
+    if (c.fd < 0) {
+        s.error = c.error;
+        return s;
+    }
+    WatchDecoder d;
+    WatchMessage m;
+    send_all(c.fd, watch_encode_hello(WatchHello{kWatchVersion, WatchMode::list}));
+    constexpr int kAnswerMs = 2000;
+    while (read_message(c.fd, d, m, kAnswerMs)) {
+        if (m.type == kWatchDoorHello && watch_decode_door_hello(m, s.hello)) continue;
+        if (m.type == kWatchEnd) {
+            watch_decode_end(m, s.refusal);
+            break;
+        }
+        if (m.type == kWatchStatus && watch_decode_status(m, s.status)) {
+            s.answered = true;
+            break;
+        }
+        break;
+    }
+    ::close(c.fd);
+    return s;
+}

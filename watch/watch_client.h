@@ -1,0 +1,45 @@
+// toolwatch's side of the watch socket: finding the doors of a door
+// directory, asking one for its status, and the connection an attached
+// watcher reads screens from and sends keys to.  Uses platform/ only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/watch_protocol.h"
+
+// A door found in the directory: its socket's node and process.
+struct DoorSocket {
+    std::string name;  // relative to the door directory
+    int node = 0;
+    int pid = 0;
+};
+
+// The doors' sockets in the current directory, by node then process.
+std::vector<DoorSocket> find_door_sockets();
+
+// What connecting gave: a descriptor, or why not.
+struct Connection {
+    int fd = -1;
+    int error = 0;  // errno of a failed connect
+};
+Connection connect_door(const DoorSocket& door);
+
+// Reads messages until one of the wanted type or the end; false on a closed
+// socket, a timeout or a malformed stream.  An end message is returned as
+// such whatever was wanted.
+bool read_message(int fd, WatchDecoder& d, WatchMessage& m, int timeout_ms);
+
+// Writes all of `bytes`; false when the socket is gone.
+bool send_all(int fd, const std::string& bytes);
+
+// One line of the list.
+struct DoorStatus {
+    DoorSocket door;
+    bool answered = false;
+    WatchDoorHello hello;
+    WatchStatusInfo status;
+    WatchEndInfo refusal;  // when the door sent this watcher away
+    int error = 0;         // errno of a failed connect
+};
+DoorStatus query_door(const DoorSocket& door);
