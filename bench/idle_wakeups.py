@@ -26,8 +26,8 @@ DOOR_SYS = ["COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "John Smith
 def door_dir():
     d = tempfile.mkdtemp(prefix="toolshac-wake-")
     shutil.copytree(os.path.join(root, "sample"), d, dirs_exist_ok=True)
-    cfg = open(os.path.join(d, "Toolshac.cfg"), newline="").read().replace("BBSTYPE LOCAL", "BBSTYPE DOORSYS")
-    open(os.path.join(d, "Toolshac.cfg"), "w", newline="").write(cfg)
+    cfg = open(os.path.join(d, "TOOLSHAC.CFG"), newline="").read().replace("BBSTYPE LOCAL", "BBSTYPE DOORSYS")
+    open(os.path.join(d, "TOOLSHAC.CFG"), "w", newline="").write(cfg)
     open(os.path.join(d, "DOOR.SYS"), "w", newline="").write("".join(l + "\r\n" for l in DOOR_SYS))
     return d
 
@@ -99,7 +99,7 @@ def main():
     time.sleep(0.2)
 
     t0 = time.monotonic()
-    pid, fd = start([binary, "Toolshac.cfg", "/S"], d)
+    pid, fd = start([binary, "TOOLSHAC.CFG", "/S"], d)
     read_until(fd, b"Press Any Key")
     print(f"silent start, exec to title: {(time.monotonic() - t0) * 1000:.0f} ms "
           f"(probe's own waits 1556 ms)")

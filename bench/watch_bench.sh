@@ -20,7 +20,7 @@ other=${4:+$(realpath "$4")}
 dir=$(mktemp -d /tmp/toolshac-watchbench-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 cp -r "$here/sample/." "$dir/"
-sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$dir/Toolshac.cfg"
+sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$dir/TOOLSHAC.CFG"
 printf '%s\r\n' COM1: 38400 8 1 38400 Y Y Y Y "John Smith" Springfield 555 555 PW 30 12 \
     01/15/26 2700 60 GR > "$dir/DOOR.SYS"
 
@@ -32,7 +32,7 @@ import glob, os, pty, select, signal, socket, statistics, subprocess, sys, threa
 
 door, where, idle_seconds, rounds = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4])
 master, slave = pty.openpty()
-proc = subprocess.Popen([door, "Toolshac.cfg", "/S"], cwd=where, stdin=slave, stdout=slave,
+proc = subprocess.Popen([door, "TOOLSHAC.CFG", "/S"], cwd=where, stdin=slave, stdout=slave,
                         stderr=subprocess.DEVNULL, start_new_session=True)
 os.close(slave)
 seen = b""

@@ -105,8 +105,8 @@ TEST(RankRoster, BlocksRankEveryRecordAsRecordByRecord) {
         file.reserve(static_cast<std::size_t>(count) * 318 + 100);
         for (int i = 0; i < count; ++i) {
             PlayerRecord p = new_player_record("P" + std::to_string(i));
-            p.month_score = (i * 7919 % 13 - 3) * 100;
-            p.days[14].score = i * 104729 % 7 * 50;
+            p.month_score = (static_cast<int>(i * 7919LL % 13) - 3) * 100;
+            p.days[14].score = static_cast<int>(i * 104729LL % 7) * 50;
             p.days[30].score = i % 3 == 0 ? i : -i;
             file += encode_player_record(p);
         }

@@ -19,7 +19,7 @@ stamp="$E2E_DIR/wall-offset"
 echo "+0" >"$stamp"
 e2e_keys "cd $E2E_DIR" Enter
 # A sanitizer build must not refuse the preloaded library.
-e2e_keys "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$lib FAKETIME_TIMESTAMP_FILE=$stamp FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 '$toolshac' Toolshac.cfg; echo EXIT-CODE=\$?" Enter
+e2e_keys "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$lib FAKETIME_TIMESTAMP_FILE=$stamp FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 '$toolshac' TOOLSHAC.CFG; echo EXIT-CODE=\$?" Enter
 e2e_pass_local_logon
 e2e_wait_for "Press Any Key"
 e2e_keys x
