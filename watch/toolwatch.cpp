@@ -466,6 +466,7 @@ std::string toolwatch_usage() {
            "  -c SET       the character set of this terminal (default: from the locale)\n"
            "  -p PID       the door's process, when several doors run as one node\n"
            "  --help       this text\n"
+           "  --version    the version and the build\n"
            "\n"
            "Only the door's user or root may watch.  Exit status: 0 when the list was\n"
            "shown or the watch ended (detach, or the door's end), 1 on an error.\n";

@@ -19,7 +19,6 @@ for program in "$@"; do
     [[ -x $bin ]] || fail "$program not installed in bin/"
     sections=$(readelf -S -W "$bin") || fail "$program is no ELF file"
     grep -qE '\.symtab|\.debug_' <<<"$sections" && fail "$program not stripped: $(grep -oE '\.symtab|\.debug_[a-z]+' <<<"$sections" | tr '\n' ' ')"
-    [[ $program == toolwatch ]] && continue
     version=$("$bin" --version) || fail "$program --version exit code"
     [[ $version =~ ^$program\ \(Tool-Shack\ Solitaire\)\ [0-9]+\.[0-9]+,\ build\ .+$ ]] ||
         fail "$program --version: $version"

@@ -23,7 +23,7 @@ for program in "${programs[@]}"; do
     [[ -x $bin ]] || fail "/usr/bin/$program missing"
     readelf -S -W "$bin" | grep -qE '\.symtab|\.debug_' && fail "/usr/bin/$program not stripped"
 done
-for program in Toolshac toolsetup; do
+for program in "${programs[@]}"; do
     version=$("$root/usr/bin/$program" --version) || fail "installed $program --version exit code"
     [[ $version =~ ^$program\ \(Tool-Shack\ Solitaire\)\ [0-9]+\.[0-9]+,\ build\ .+$ ]] ||
         fail "installed $program --version: $version"
