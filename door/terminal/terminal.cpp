@@ -8,6 +8,7 @@
 #include "door/door_session.h"
 #include "door/serial/link.h"
 #include "door/terminal/local_screen.h"
+#include "platform/channels.h"
 #include "platform/clock.h"
 #include "platform/idle_wait.h"
 #include "platform/keyboard.h"
@@ -132,6 +133,8 @@ void give_idle_slice() {
 uint8_t key_wait() {
     terminal.idle_polls = 0;
     door_session.last_key_remote = false;
+    // What the caller typed is echoed at once, not after the first polls.
+    wire_flush_output();
     uint8_t key = 0;
     while (key == 0) {
         if (!door_session.local_mode) {
