@@ -68,7 +68,8 @@ others), talks to the caller in CP437 ANSI over standard input and output,
 an inherited socket or a serial port, and rewrites ANSI and plain bulletins
 after every game.
 This package holds the door Toolshac, the setup program toolsetup that
-writes TOOLSHAC.CFG, and a sample door directory.]=])
+writes TOOLSHAC.CFG, toolwatch, which shows the sysop any running node's
+screen and takes the sysop's keys, and a sample door directory.]=])
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${TOOLSHAC_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOOLSHAC_PACKAGE_MAINTAINER})
