@@ -3,7 +3,8 @@
 // After every key the hand must keep its rules: each row's counts and window
 // agree, no card is lost or doubled, the stock counts agree, the points match
 // the cards played and the bonuses paid, and a won hand is followed by a
-// fresh one ("A" at the win prompt).  The screen is the local one, in memory.
+// fresh one ("A" at the win prompt).  The keys go through the play loop's
+// own key dispatch, which shows each move on the local screen, in memory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "game/cards/board.h"
 #include "game/cards/cards.h"
 #include "game/cards/moves.h"
+#include "game/flow/play_loop.h"
 #include "game/records/records.h"
 #include "game/records/session.h"
 #include "platform/clock.h"
@@ -116,27 +118,10 @@ void check_state(const GameState& s, int32_t score_at_deal) {
     check(day_entry(game.player, game.play_day).score - score_at_deal == expected);
 }
 
+// One of the five move keys, by the byte.
 void press(GameState& s, uint8_t byte) {
-    switch (byte % 5) {
-        case 0:
-            play_two(s, active_hand(s));
-            break;
-        case 1:
-            play_four(s, active_hand(s));
-            break;
-        case 2:
-            toggle_pointer(s);
-            break;
-        case 3:
-            split_cards(s);
-            break;
-        case 4:
-            if (s.stock_count >= 1)
-                draw_from_stock(s, active_hand(s));
-            else
-                draw_from_front(s, active_hand(s));
-            break;
-    }
+    constexpr unsigned char kMoveKeys[5] = {'2', '4', '5', ' ', '\r'};
+    act_on_key(s, kMoveKeys[byte % 5]);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "door/terminal/terminal.h"
 #include "game/records/session.h"
+#include "game/screen/screen.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -25,8 +26,10 @@ struct BoardColours {
     int bar_back;
 };
 
-constexpr BoardColours kColourBoard = {4, 7, 14, 15, 7, 4, 15, 4};
-constexpr BoardColours kPlainBoard = {7, 7, 15, 15, 15, 7, 15, 0};
+using namespace colour;
+constexpr BoardColours kColourBoard = {red, light_grey, yellow, white, light_grey, red, white, red};
+constexpr BoardColours kPlainBoard = {light_grey, light_grey, white, white,
+                                      white,      light_grey, white, black};
 
 const BoardColours& board_colours() {
     return game.color_display ? kColourBoard : kPlainBoard;
@@ -43,17 +46,6 @@ constexpr std::string_view kTitleRows[4] = {
 constexpr int kTitleColumn = 43;
 constexpr int kLeftPanelWidth = 34;
 constexpr int kCounterPanelColumn = 41;
-
-void put(std::string_view text, int fore, int back = 0) {
-    door_set_color(fore, back);
-    door_print(text);
-}
-
-std::string repeat(std::string_view glyph, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += glyph;
-    return out;
-}
 
 std::string spaces(int count) {
     return std::string(static_cast<std::size_t>(count), ' ');
@@ -118,7 +110,7 @@ void empty_framed_row() {
 
 // Blanks from the end of the left panel up to `column`.
 void gap_to(int column) {
-    put(spaces(column - kLeftPanelWidth - 1), 0);
+    put(spaces(column - kLeftPanelWidth - 1), black);
 }
 
 void title_row(int index) {
@@ -163,14 +155,13 @@ void bottom_bar() {
 
 // "[", key, "]" then the words, with the colours of one version.
 void key_piece(std::string_view key, std::string_view words) {
-    const bool colour = game.color_display;
-    put("[", 7);
-    put(key, 15);
-    if (colour) {
-        put("]", 7);
-        put(words, 14);
+    put("[", light_grey);
+    put(key, white);
+    if (game.color_display) {
+        put("]", light_grey);
+        put(words, yellow);
     } else {
-        put(std::string("]") + std::string(words), 7);
+        put(std::string("]") + std::string(words), light_grey);
     }
 }
 
@@ -256,7 +247,7 @@ void draw_key_help() {
 }
 
 void clear_prompt_area() {
-    door_set_color(0, 0);
+    door_set_color(black, black);
     struct Blank {
         int x, y, width;
     };
@@ -268,9 +259,13 @@ void clear_prompt_area() {
 }
 
 void show_counters(const GameState& state) {
-    const int values[3] = {state.stock_count, state.cards_played,
-                           state.main_hand.held + state.split_hand.held};
-    door_set_color(15, 0);
+    show_counters(state.stock_count, state.cards_played,
+                  state.main_hand.held + state.split_hand.held);
+}
+
+void show_counters(int stock, int played, int in_hand) {
+    const int values[3] = {stock, played, in_hand};
+    door_set_color(white, black);
     for (int i = 0; i < 3; ++i) {
         door_goto(64, 18 + i);
         door_print("  ");
@@ -280,10 +275,7 @@ void show_counters(const GameState& state) {
 }
 
 void clear_hand_area(int top_row) {
-    for (int row = top_row; row < top_row + 3; ++row) {
-        door_goto(35, row);
-        door_clear_eol();
-    }
+    for (int row = top_row; row < top_row + 3; ++row) clear_from(35, row);
 }
 
 void paint_window(const CardRow& hand, int top_row) {
@@ -297,18 +289,21 @@ void paint_window(const CardRow& hand, int top_row) {
     }
 }
 
-void draw_pointer(const GameState& state) {
-    door_set_color(7, 0);
-    door_goto(kPointerColumn, state.pointer_row);
-    door_print(">");
+void draw_pointer(int row) {
+    door_set_color(light_grey, black);
+    print_at(kPointerColumn, row, ">");
+}
+
+void erase_pointer(int row) {
+    print_at(kPointerColumn, row, " ");
 }
 
 void draw_pointer_line() {
-    const int words = game.color_display ? 14 : 15;
+    const int words = shade(yellow, white);
     door_goto(46, 22);
     put("Use ", words);
-    put("[", 7);
-    put("5", 15);
-    put("]", 7);
+    put("[", light_grey);
+    put("5", white);
+    put("]", light_grey);
     put(" To Move Pointer", words);
 }

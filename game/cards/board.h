@@ -9,9 +9,6 @@
 #include "game/cards/card_faces.h"
 #include "game/cards/cards.h"
 
-// Where the hands are painted: their top screen rows, from column 49.
-constexpr int kMainHandTopRow = 8;
-constexpr int kSplitHandTopRow = 12;
 constexpr int kPointerColumn = 47;
 
 // Draws the whole static board: clears the screen, then rows 1 to 23.
@@ -23,9 +20,10 @@ void draw_key_help();
 // Blanks the interior of the options box (the prompt area).
 void clear_prompt_area();
 
-// Prints "Cards Left", "Cards Played" and "Cards In Hand" at column 64,
-// rows 18-20.
+// Prints the values of "Cards Left", "Cards Played" and "Cards In Hand" at
+// column 64, rows 18-20.
 void show_counters(const GameState& state);
+void show_counters(int stock, int played, int in_hand);
 
 // Blanks rows top_row .. top_row + 2 from column 35 to the end of each row.
 void clear_hand_area(int top_row);
@@ -34,8 +32,10 @@ void clear_hand_area(int top_row);
 // (49, top_row); every card but the top one is partly covered.
 void paint_window(const CardRow& hand, int top_row);
 
-// Prints ">" at (47, pointer_row) in light grey on black.
-void draw_pointer(const GameState& state);
+// Prints ">" at (47, row) in light grey on black.
+void draw_pointer(int row);
+// Blanks the pointer at (47, row) in the colour in effect.
+void erase_pointer(int row);
 
 // The line under the hands after a split: "Use [5] To Move Pointer" at (46, 22).
 void draw_pointer_line();

@@ -272,10 +272,8 @@ TEST_F(BoardTest, PointerAndPointerLine) {
     for (bool colour : {true, false}) {
         SCOPED_TRACE(colour ? "colour" : "plain");
         draw(colour);
-        GameState s;
-        s.pointer_row = kPointerSplitRow;
         ASSERT_EQ(0, run([&] {
-                      draw_pointer(s);
+                      draw_pointer(kPointerSplitRow);
                       draw_pointer_line();
                   }));
         expect_text(47, 13, ">", 7, 0);

@@ -18,7 +18,10 @@ constexpr int kStockAfterDeal = kDeckSize - kDealtCards;  // 48
 // already drawn).  It is never painted and matches no card.
 constexpr CardCode kNoCard = 99;
 
-// Screen rows of the row pointer (column 47).
+// Where the hands stand on the screen: the top rows of their cards (from
+// column 49) and the rows of the row pointer (column 47).
+constexpr int kMainHandTopRow = 8;
+constexpr int kSplitHandTopRow = 12;
 constexpr int16_t kPointerMainRow = 9;
 constexpr int16_t kPointerSplitRow = 13;
 
@@ -57,6 +60,8 @@ struct CardRow {
     int16_t held = 0;
     int16_t first_shown = 0;
     int16_t top_index = -1;
+
+    bool operator==(const CardRow&) const = default;
 };
 
 // The hand in play.  One instance lives for the whole visit (game_state).

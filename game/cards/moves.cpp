@@ -1,37 +1,65 @@
 // The moves on the held cards and the steps they share: drawing, refilling
-// the window, the emptied-hand rule, points, bonuses and the won hand.
+// the window, the emptied-hand rule, points, bonuses and the won hand.  Each
+// move records what it did as events, in the order the rules give.
 #include "game/cards/moves.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
-
-#include "door/terminal/terminal.h"
-#include "game/cards/board.h"
-#include "game/cards/play_loop.h"
-#include "game/flow/dates.h"
-#include "game/records/session.h"
-#include "platform/clock.h"
-#include "platform/cp437.h"
 
 namespace {
 
-bool is_split_hand(const GameState& state, const CardRow& hand) {
-    return &hand == &state.split_hand;
+CardRow& hand_of(GameState& state, HandId hand) {
+    return hand == HandId::split ? state.split_hand : state.main_hand;
 }
 
-DayEntry& play_day_entry() {
-    return day_entry(game.player, game.play_day);
+MoveEvent event(MoveEventKind kind) {
+    MoveEvent e;
+    e.kind = kind;
+    return e;
 }
 
-void put(std::string_view text, int fore, int back = 0) {
-    door_set_color(fore, back);
-    door_print(text);
+MoveEvent hand_cleared(HandId hand) {
+    MoveEvent e = event(MoveEventKind::hand_cleared);
+    e.hand = hand;
+    return e;
 }
 
-void print_at(int x, int y, std::string_view text) {
-    door_goto(x, y);
-    door_print(text);
+MoveEvent hand_shown(const GameState& state, HandId hand) {
+    MoveEvent e = event(MoveEventKind::hand_shown);
+    e.hand = hand;
+    e.window = hand == HandId::split ? state.split_hand : state.main_hand;
+    return e;
+}
+
+MoveEvent pointer_event(MoveEventKind kind, int16_t row) {
+    MoveEvent e = event(kind);
+    e.row = row;
+    return e;
+}
+
+MoveEvent counters(const GameState& state) {
+    MoveEvent e = event(MoveEventKind::counters);
+    e.stock = state.stock_count;
+    e.played = state.cards_played;
+    e.in_hand = static_cast<int16_t>(state.main_hand.held + state.split_hand.held);
+    return e;
+}
+
+// An event that carries the player's totals as they stand now.
+MoveEvent with_totals(MoveEventKind kind, ScoreSheet sheet) {
+    MoveEvent e = event(kind);
+    e.day_score = day_entry(sheet.player, sheet.day).score;
+    e.month_score = sheet.player.month_score;
+    e.hands_won = sheet.player.hands_won;
+    e.free_hands_won = sheet.player.free_hands_won;
+    return e;
+}
+
+// Adds the points and records them with the totals after them.
+void score(MoveEvents& events, ScoreSheet sheet, int32_t n) {
+    add_points(sheet, n);
+    MoveEvent e = with_totals(MoveEventKind::points, sheet);
+    e.points = n;
+    events.push_back(e);
 }
 
 // Removes `count` cards from the top of a hand; their slots hold no card.
@@ -43,137 +71,59 @@ void drop_top(CardRow& hand, int count) {
 }
 
 // The pointer follows every move while split.
-void pointer_if_split(const GameState& state) {
-    if (state.split_active) draw_pointer(state);
+void pointer_if_split(MoveEvents& events, const GameState& state) {
+    if (state.split_active)
+        events.push_back(pointer_event(MoveEventKind::pointer_shown, state.pointer_row));
 }
 
-// A free hand: one more hand on the day's allowance, counted in "Free".
-void give_free_hand() {
-    ++play_day_entry().free_hands;
-    ++game.player.free_hands_won;
-}
-
-void show_free_hands() {
-    door_set_color(15, 0);
-    print_at(25, 6, std::to_string(game.player.free_hands_won));
-}
-
-void show_allowance() {
-    if (game.color_display)
-        door_set_color(14, 4);
-    else
-        door_set_color(7, 0);
-    print_at(66, 23, std::to_string(day_allowance()));
-}
-
-// One bonus of the table below.
-struct Bonus {
-    int16_t threshold;
-    int32_t points;
-    std::string_view amount;  // " $1,000 Bonus!"
-};
-
-constexpr Bonus kBonuses[4] = {
-    {12, 1000, " $1,000 Bonus!"},
-    {24, 3000, " $3,000 Bonus!"},
-    {36, 5000, " $5,000 Bonus!"},
-    {48, 7000, " $7,000 Bonus!"},
-};
-constexpr int kFreeHandBonus = 3;
-
-// "12 Cards Played,  $1,000 Bonus!" in its colours, or in white with one
-// space after the comma.
-void print_bonus_message(const Bonus& bonus, bool free_hand) {
-    const std::string count = std::to_string(bonus.threshold);
-    if (game.color_display) {
-        put(count + " ", 12);
-        put("Cards Played, ", 14);
-        put(bonus.amount, 15);
-        if (free_hand) put(" & Free Hand", 14);
-    } else {
-        std::string text = count + " Cards Played," + std::string(bonus.amount);
-        if (free_hand) text += " & Free Hand";
-        put(text, 15);
-    }
-}
-
-void show_bonus(const Bonus& bonus, int column, bool free_hand) {
-    door_goto(column, 16);
-    print_bonus_message(bonus, free_hand);
-    pause_message();
-    door_goto(column, 16);
-    door_clear_eol();
+// All 52 cards played: 10,000 points, a free hand and one more hand won.
+void win_hand(MoveEvents& events, GameState& state, ScoreSheet sheet) {
+    state.main_hand_done = true;
+    day_entry(sheet.player, sheet.day).score += kWinPoints;
+    sheet.player.month_score += kWinPoints;
+    give_free_hand(sheet);
+    ++sheet.player.hands_won;
+    events.push_back(with_totals(MoveEventKind::hand_won, sheet));
 }
 
 // The emptied-hand rule: play_four left the active hand without cards.
-void hand_emptied(GameState& state, const CardRow& hand) {
-    if (!state.split_active) {
-        win_hand(state);
-    } else if (!is_split_hand(state, hand)) {
+// True when the hand is won.
+bool hand_emptied(MoveEvents& events, GameState& state, HandId hand, ScoreSheet sheet) {
+    if (!state.split_active || (hand == HandId::split && state.main_hand_done)) {
+        win_hand(events, state, sheet);
+        return true;
+    }
+    if (hand == HandId::main) {
         state.main_hand_done = true;
-    } else if (state.main_hand_done) {
-        win_hand(state);
     } else {
         state.split_active = false;
-        print_at(kPointerColumn, kPointerSplitRow, " ");
+        events.push_back(pointer_event(MoveEventKind::pointer_erased, kPointerSplitRow));
     }
+    return false;
 }
 
-void print_win_banner() {
-    constexpr std::string_view kBanner[4] = {
-        "╓─          ╥  ╥   ╥     ╓╖"_cp,
-        "║ ╓╖╖╖╓╖╖╖╓╖╟╓╓║ ╓╖╟╓╓╖╖╖╙╖"_cp,
-        "╙─╙╜╜╜╙║╜ ╙╙╙╙╜╨╜╙╙╙╙╙╜╜╜╙╜"_cp,
-        "      ╙╜"_cp,
-    };
-    door_set_color(7, 0);
-    for (int i = 0; i < 4; ++i) print_at(44, 8 + i, kBanner[i]);
+// The window shown again after a draw, with the pointer when split.
+MoveEvents reshown(const GameState& state, HandId hand) {
+    return {hand_cleared(hand), hand_shown(state, hand)};
 }
 
-void print_win_line() {
-    door_goto(37, 13);
-    if (game.color_display) {
-        put("Y O U  W O N !  ", 12);
-        put("$10,000 Bonus", 14);
-        put(" & ", 7);
-        put("Free Hand!", 14);
-    } else {
-        put("Y O U  W O N !  $10,000 Bonus & Free Hand!", 7);
-    }
-}
-
-void print_win_prompt() {
-    const bool colour = game.color_display;
-    clear_prompt_area();
-    door_goto(9, 17);
-    put(std::to_string(day_allowance() - play_day_entry().hand_number), colour ? 14 : 7);
-    put("  Hands Remaining", colour ? 12 : 15);
-    const int words = colour ? 14 : 15;
-    door_goto(11, 19);
-    put("[", 7);
-    put("A", 15);
-    put("]", 7);
-    put("nother Hand", words);
-    door_goto(15, 20);
-    put("[", 7);
-    put("Q", 15);
-    put("]", 7);
-    put("uit", words);
+void append(MoveEvents& to, const MoveEvents& more) {
+    to.insert(to.end(), more.begin(), more.end());
 }
 
 }  // namespace
 
 CardRow& active_hand(GameState& state) {
-    if (state.split_active && state.pointer_row == kPointerSplitRow) return state.split_hand;
-    return state.main_hand;
+    return hand_of(state, active_hand_id(state));
 }
 
-int hand_top_row(const GameState& state, const CardRow& hand) {
-    return is_split_hand(state, hand) ? kSplitHandTopRow : kMainHandTopRow;
+HandId active_hand_id(const GameState& state) {
+    return state.split_active && state.pointer_row == kPointerSplitRow ? HandId::split
+                                                                       : HandId::main;
 }
 
-int day_allowance() {
-    return game.settings.hands_per_day + play_day_entry().free_hands;
+int hand_top_row(HandId hand) {
+    return hand == HandId::split ? kSplitHandTopRow : kMainHandTopRow;
 }
 
 void draw_card_onto(GameState& state, CardRow& hand) {
@@ -192,175 +142,141 @@ void refill_window(GameState& state, CardRow& hand) {
     while (hand.held < 4 && state.stock_count > 0) draw_card_onto(state, hand);
 }
 
-void draw_from_stock(GameState& state, CardRow& hand) {
-    if (state.stock_top < 0) return;
-    draw_card_onto(state, hand);
-    const int row = hand_top_row(state, hand);
-    clear_hand_area(row);
-    paint_window(hand, row);
-    finish_move(state);
+MoveEvents draw_card(GameState& state, ScoreSheet sheet) {
+    return state.stock_count >= 1 ? draw_from_stock(state, sheet) : draw_from_front(state);
 }
 
-void draw_from_front(GameState& state, CardRow& hand) {
-    if (hand.held < 4) return;
+MoveEvents draw_from_stock(GameState& state, ScoreSheet sheet) {
+    if (state.stock_top < 0) return {};
+    const HandId hand = active_hand_id(state);
+    draw_card_onto(state, hand_of(state, hand));
+    MoveEvents events = reshown(state, hand);
+    append(events, finish_move(state, sheet));
+    return events;
+}
+
+MoveEvents draw_from_front(GameState& state) {
+    const HandId id = active_hand_id(state);
+    CardRow& hand = hand_of(state, id);
+    if (hand.held < 4) return {};
     std::rotate(hand.cards.begin(), hand.cards.begin() + 1,
                 hand.cards.begin() + hand.top_index + 1);
-    const int row = hand_top_row(state, hand);
-    clear_hand_area(row);
-    paint_window(hand, row);
-    pointer_if_split(state);
+    MoveEvents events = reshown(state, id);
+    pointer_if_split(events, state);
+    return events;
 }
 
-void play_two(GameState& state, CardRow& hand) {
-    if (hand.held < 4) return;
+MoveEvents play_two(GameState& state, ScoreSheet sheet) {
+    const HandId id = active_hand_id(state);
+    CardRow& hand = hand_of(state, id);
+    if (hand.held < 4) return {};
+    MoveEvents events;
     const CardCode top = hand.cards[hand.top_index];
     if (!same_suit(hand.cards[hand.first_shown], top)) {
-        pointer_if_split(state);
-        return;
+        pointer_if_split(events, state);
+        return events;
     }
-    add_points(kPlayTwoPoints);
+    score(events, sheet, kPlayTwoPoints);
     state.cards_played = static_cast<int16_t>(state.cards_played + 2);
-    const int row = hand_top_row(state, hand);
-    clear_hand_area(row);
-    // W2 and W3 leave; the top card takes W2's place.
+    events.push_back(hand_cleared(id));
+    // The second and third cards of the window leave; the top card takes
+    // the second one's place.
     hand.cards[hand.first_shown + 1] = top;
     drop_top(hand, 2);
     refill_window(state, hand);
-    paint_window(hand, row);
-    finish_move(state);
+    events.push_back(hand_shown(state, id));
+    append(events, finish_move(state, sheet));
+    return events;
 }
 
-void play_four(GameState& state, CardRow& hand) {
-    if (hand.held < 4) return;
+MoveEvents play_four(GameState& state, ScoreSheet sheet) {
+    const HandId id = active_hand_id(state);
+    CardRow& hand = hand_of(state, id);
+    if (hand.held < 4) return {};
+    MoveEvents events;
     if (!same_rank(hand.cards[hand.first_shown], hand.cards[hand.top_index])) {
-        pointer_if_split(state);
-        return;
+        pointer_if_split(events, state);
+        return events;
     }
-    add_points(kPlayFourPoints);
+    score(events, sheet, kPlayFourPoints);
     state.cards_played = static_cast<int16_t>(state.cards_played + 4);
-    const int row = hand_top_row(state, hand);
-    clear_hand_area(row);
+    events.push_back(hand_cleared(id));
     drop_top(hand, 4);
     refill_window(state, hand);
-    if (hand.held == 0)
-        hand_emptied(state, hand);
-    else
-        paint_window(hand, row);
-    finish_move(state);
+    if (hand.held == 0) {
+        if (hand_emptied(events, state, id, sheet)) return events;
+    } else {
+        events.push_back(hand_shown(state, id));
+    }
+    append(events, finish_move(state, sheet));
+    return events;
 }
 
-void split_cards(GameState& state) {
+MoveEvents split_cards(GameState& state) {
     CardRow& main = state.main_hand;
     CardRow& split = state.split_hand;
-    if (state.split_active || main.held < 4) return;
-    if (!same_rank(main.cards[main.first_shown + 1], main.cards[main.first_shown + 2])) return;
+    if (state.split_active || main.held < 4) return {};
+    if (!same_rank(main.cards[main.first_shown + 1], main.cards[main.first_shown + 2])) return {};
 
     state.split_active = true;
     split.cards = no_cards();
-    split.cards[0] = main.cards[main.first_shown + 2];  // W3
-    split.cards[1] = main.cards[main.top_index];        // Top
+    split.cards[0] = main.cards[main.first_shown + 2];  // the window's third card
+    split.cards[1] = main.cards[main.top_index];        // and its top card
     split.first_shown = 0;
     split.top_index = 1;
     split.held = 2;
     drop_top(main, 2);
-    clear_hand_area(kMainHandTopRow);
 
     refill_window(state, main);  // the main hand first
     while (split.held < 4 && state.stock_count > 0) draw_card_onto(state, split);
-    paint_window(main, kMainHandTopRow);
-    paint_window(split, kSplitHandTopRow);
-
-    draw_pointer_line();
-    show_counters(state);
     state.pointer_row = kPointerMainRow;
-    draw_pointer(state);
+    return {hand_cleared(HandId::main),
+            hand_shown(state, HandId::main),
+            hand_shown(state, HandId::split),
+            event(MoveEventKind::pointer_line),
+            counters(state),
+            pointer_event(MoveEventKind::pointer_shown, kPointerMainRow)};
 }
 
-void toggle_pointer(GameState& state) {
-    if (!state.split_active) return;
+MoveEvents toggle_pointer(GameState& state) {
+    if (!state.split_active) return {};
+    MoveEvents events;
     if (state.pointer_row == kPointerMainRow) {
-        print_at(kPointerColumn, kPointerMainRow, " ");
+        events.push_back(pointer_event(MoveEventKind::pointer_erased, kPointerMainRow));
         state.pointer_row = kPointerSplitRow;
     } else if (state.pointer_row == kPointerSplitRow && !state.main_hand_done) {
-        print_at(kPointerColumn, kPointerSplitRow, " ");
+        events.push_back(pointer_event(MoveEventKind::pointer_erased, kPointerSplitRow));
         state.pointer_row = kPointerMainRow;
     }
-    draw_pointer(state);
+    events.push_back(pointer_event(MoveEventKind::pointer_shown, state.pointer_row));
+    return events;
 }
 
-void finish_move(GameState& state) {
-    show_counters(state);
-    award_bonuses(state);
-    pointer_if_split(state);
-}
-
-void add_points(int32_t n) {
-    play_day_entry().score += n;
-    game.player.month_score += n;
-    show_scores();
-}
-
-void award_bonuses(GameState& state) {
-    for (int i = 0; i < kFreeHandBonus; ++i) {
+MoveEvents finish_move(GameState& state, ScoreSheet sheet) {
+    MoveEvents events = {counters(state)};
+    for (int i = 0; i < 4; ++i) {
         const Bonus& bonus = kBonuses[i];
         if (state.bonus_given[i] || state.cards_played < bonus.threshold) continue;
         state.bonus_given[i] = true;
-        add_points(bonus.points);
-        show_bonus(bonus, 42, false);
+        score(events, sheet, bonus.points);
+        if (bonus.free_hand) {
+            give_free_hand(sheet);
+            events.push_back(with_totals(MoveEventKind::free_hand, sheet));
+        }
+        MoveEvent paid = event(MoveEventKind::bonus);
+        paid.bonus = i;
+        events.push_back(paid);
     }
-    const Bonus& last = kBonuses[kFreeHandBonus];
-    if (!state.bonus_given[kFreeHandBonus] && state.cards_played >= last.threshold) {
-        state.bonus_given[kFreeHandBonus] = true;
-        add_points(last.points);
-        give_free_hand();
-        show_free_hands();
-        show_scores();
-        show_allowance();
-        door_set_color(0, 0);
-        show_bonus(last, 36, true);
-    }
+    pointer_if_split(events, state);
+    return events;
 }
 
-void pause_message() {
-    // t is the time the message has been up: three one-second waits, cut
-    // short after the first second in which a key arrives.
-    int t = 0;
-    do {
-        t += 1000;
-        clock_delay(1000);
-        if (door_key_waiting()) {
-            door_read_key();
-            t = 3000;
-        }
-    } while (t != 3000);
+void add_points(ScoreSheet sheet, int32_t n) {
+    day_entry(sheet.player, sheet.day).score += n;
+    sheet.player.month_score += n;
 }
 
-void win_hand(GameState& state) {
-    state.main_hand_done = true;
-    print_win_banner();
-    print_win_line();
-
-    play_day_entry().score += kWinPoints;
-    game.player.month_score += kWinPoints;
-    give_free_hand();
-    ++game.player.hands_won;
-
-    door_set_color(15, 0);
-    print_at(16, 6, std::to_string(game.player.hands_won));
-    print_at(25, 6, std::to_string(game.player.free_hands_won));
-    show_scores();
-    show_allowance();
-
-    print_win_prompt();
-    for (;;) {
-        const uint8_t key = door_read_key();
-        if (key == 'Q' || key == 'q') {
-            quit_game();
-            return;
-        }
-        if (key == 'A' || key == 'a') {
-            start_another_hand();
-            return;
-        }
-    }
+void give_free_hand(ScoreSheet sheet) {
+    ++day_entry(sheet.player, sheet.day).free_hands;
+    ++sheet.player.free_hands_won;
 }

@@ -1,755 +1,268 @@
-// The moves on hand-built hands: what each key removes, draws and rearranges,
-// the points, the bonuses with their messages and pauses, the emptied hands
-// and the won hand, checked in the state and on the caller's screen.
+// The card rules on their own: what each move changes in the hand and on the
+// player's record, and the events it returns, in their order.  No screen,
+// no keys: the rules paint nothing and read nothing.
 #include "game/cards/moves.h"
 
-#include <algorithm>
-#include <sstream>
+#include <gtest/gtest.h>
 
-#include "game/cards/board.h"
-#include "game/standings/standings_fixture_test.h"
+#include <string>
+#include <vector>
+
+#include "game/cards/hand_builder_test.h"
 
 namespace {
 
-// "5♦ 9♣ 2♦ K♦" as card codes.
-std::vector<CardCode> cards(const std::string& text) {
-    static const std::string kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
-                                           "9", "10", "J", "Q", "K", "A"};
-    static const std::string kSuits[4] = {"♦", "♣", "♥", "♠"};
-    std::vector<CardCode> out;
-    std::istringstream words(text);
-    std::string w;
-    while (words >> w) {
-        int suit = -1, rank = -1;
-        for (int s = 0; s < 4; ++s)
-            if (w.size() > kSuits[s].size() &&
-                w.compare(w.size() - kSuits[s].size(), kSuits[s].size(), kSuits[s]) == 0)
-                suit = s;
-        const std::string r = w.substr(0, w.size() - kSuits[std::max(suit, 0)].size());
-        for (int i = 0; i < 13; ++i)
-            if (kRanks[i] == r) rank = i;
-        EXPECT_TRUE(suit >= 0 && rank >= 0) << "bad card " << w;
-        out.push_back(static_cast<CardCode>(suit * 13 + rank));
-    }
+std::string card_name(CardCode c) {
+    static const char* kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
+                                     "9", "10", "J", "Q", "K", "A"};
+    static const char* kSuits[4] = {"♦", "♣", "♥", "♠"};
+    return std::string(kRanks[card_rank(c)]) + kSuits[card_suit(c)];
+}
+
+std::string window_text(const CardRow& r) {
+    std::string out;
+    for (int i = r.first_shown; i <= r.top_index; ++i)
+        out += (out.empty() ? "" : " ") + card_name(r.cards[i]);
     return out;
 }
 
-std::vector<CardCode> held(const CardRow& r) {
-    return {r.cards.begin(), r.cards.begin() + r.held};
+std::string totals(const MoveEvent& e) {
+    return std::to_string(e.day_score) + "/" + std::to_string(e.month_score);
 }
 
-void set_row(CardRow& r, const std::vector<CardCode>& c) {
-    r.cards = no_cards();
-    std::copy(c.begin(), c.end(), r.cards.begin());
-    r.held = static_cast<int16_t>(c.size());
-    r.top_index = static_cast<int16_t>(c.size() - 1);
-    fit_window(r);
+// One event as a line of text, so a move's events read as a list.
+std::string describe(const MoveEvent& e) {
+    const std::string hand = e.hand == HandId::main ? "main" : "split";
+    switch (e.kind) {
+        case MoveEventKind::hand_cleared:
+            return "cleared " + hand;
+        case MoveEventKind::hand_shown:
+            return "shown " + hand + ": " + window_text(e.window);
+        case MoveEventKind::points:
+            return "points " + std::to_string(e.points) + " = " + totals(e);
+        case MoveEventKind::counters:
+            return "counters " + std::to_string(e.stock) + "/" + std::to_string(e.played) + "/" +
+                   std::to_string(e.in_hand);
+        case MoveEventKind::pointer_shown:
+            return "pointer " + std::to_string(e.row);
+        case MoveEventKind::pointer_erased:
+            return "pointer off " + std::to_string(e.row);
+        case MoveEventKind::pointer_line:
+            return "pointer line";
+        case MoveEventKind::free_hand:
+            return "free hand " + std::to_string(e.free_hands_won) + " = " + totals(e);
+        case MoveEventKind::bonus:
+            return "bonus " + std::to_string(kBonuses[e.bonus].threshold);
+        case MoveEventKind::hand_won:
+            return "won " + totals(e) + ", " + std::to_string(e.hands_won) + " won, " +
+                   std::to_string(e.free_hands_won) + " free";
+    }
+    return "?";
 }
 
-// The moves with a remote caller on the memory wire.  Scripted keys are
-// given one step each time the door waits idle with nothing to read (also
-// during the pause of a message); once the steps are used up and the door
-// has waited a simulated second, the run ends with kWaitingForInput.
-class MovesTest : public StandingsScreenTest {
+std::vector<std::string> described(const MoveEvents& events) {
+    std::vector<std::string> out;
+    for (const MoveEvent& e : events) out.push_back(describe(e));
+    return out;
+}
+
+// A hand and a player's record of their own (not the session's), day 3.
+class MoveRules : public ::testing::Test {
   protected:
-    void SetUp() override {
-        StandingsScreenTest::SetUp();
-        me() = this;
-        set_idle_hook([](int ms) { me()->on_idle(ms); });
-        game.settings.hands_per_day = 3;
-        game.player = new_player_record("TESTER");
-        day_entry(game.player, game.play_day).started = true;
-        game_state = GameState{};
+    void SetUp() override { player.name = "RULES"; }
+    // Bonuses below `played_before` counted as paid, the others not.
+    void hands(const std::string& main, const std::string& split, const std::string& stock,
+               int stock_size) {
+        build_hands(state, main, split, stock, stock_size);
+        for (int i = 0; i < 4; ++i) state.bonus_given[i] = state.cards_played >= 12 * (i + 1);
     }
-    void TearDown() override {
-        me() = nullptr;
-        StandingsScreenTest::TearDown();
+    void split_with_pointer_on(int16_t row) {
+        state.split_active = true;
+        state.pointer_row = row;
     }
+    ScoreSheet sheet() { return {player, 3}; }
+    int32_t day_score() const { return day_entry(player, 3).score; }
 
-    // Sets up game_state: the rows and the stock (given in the order drawn,
-    // then filled up to stock_size with cards held nowhere).
-    void set_hands(const std::string& main, const std::string& split, const std::string& stock,
-                   int stock_size) {
-        GameState& s = game_state;
-        set_row(s.main_hand, cards(main));
-        set_row(s.split_hand, cards(split));
-        std::vector<CardCode> draw = cards(stock);
-        std::vector<bool> used(52, false);
-        for (CardCode c : held(s.main_hand)) used[c] = true;
-        for (CardCode c : held(s.split_hand)) used[c] = true;
-        for (CardCode c : draw) used[c] = true;
-        for (int c = 0; c < 52 && static_cast<int>(draw.size()) < stock_size; ++c)
-            if (!used[c]) draw.push_back(static_cast<CardCode>(c));
-        ASSERT_EQ(stock_size, static_cast<int>(draw.size()));
-        s.deck = no_cards();
-        // deck[stock_top] is drawn first.
-        for (std::size_t i = 0; i < draw.size(); ++i) s.deck[draw.size() - 1 - i] = draw[i];
-        s.stock_count = static_cast<int16_t>(stock_size);
-        s.stock_top = static_cast<int16_t>(stock_size - 1);
-        s.cards_played =
-            static_cast<int16_t>(52 - stock_size - s.main_hand.held - s.split_hand.held);
-    }
-
-    // Paints the hands, the pointer and the counters as the play loop keeps them.
-    void paint_state() {
-        ASSERT_EQ(0, run([] {
-                      const GameState& s = game_state;
-                      if (!s.main_hand_done) paint_window(s.main_hand, kMainHandTopRow);
-                      if (s.split_active) {
-                          paint_window(s.split_hand, kSplitHandTopRow);
-                          draw_pointer(s);
-                      }
-                      show_counters(s);
-                  }));
-    }
-
-    // Acts on a key as the play loop does.
-    static void press(char key) {
-        GameState& s = game_state;
-        switch (key) {
-            case '2':
-                play_two(s, active_hand(s));
-                break;
-            case '4':
-                play_four(s, active_hand(s));
-                break;
-            case '5':
-                toggle_pointer(s);
-                break;
-            case ' ':
-                split_cards(s);
-                break;
-            case '\r':
-                if (s.stock_count >= 1)
-                    draw_from_stock(s, active_hand(s));
-                else
-                    draw_from_front(s, active_hand(s));
-                break;
-        }
-    }
-
-    int press_keys(const std::string& keys) {
-        return run([&] {
-            for (char k : keys) press(k);
-        });
-    }
-
-    int32_t day_score() { return day_entry(game.player, game.play_day).score; }
-
-    // The window of a row as it stands on the screen from (49, top_row).
-    void expect_window_on_screen(const std::vector<CardCode>& row, int top_row) {
-        const std::size_t n = std::min<std::size_t>(row.size(), 4);
-        const std::vector<CardCode> window(row.end() - n, row.end());
-        for (std::size_t i = 0; i < n; ++i) {
-            const int x = 49 + 4 * static_cast<int>(i);
-            const FaceLines face = face_lines(window[i]);
-            const int width = i + 1 == n ? 5 : 3;
-            EXPECT_EQ(face.top.substr(0, width), screen_text(x, top_row, width)) << "card " << i;
-            EXPECT_EQ(face.bottom.substr(0, width), screen_text(x, top_row + 2, width))
-                << "card " << i;
-            if (i + 1 < n) {
-                EXPECT_EQ(222, screen_cell(x + 3, top_row).ch);
-            }
-        }
-        for (int y = top_row; y < top_row + 3; ++y)
-            EXPECT_TRUE(row_blank_from(50 + 4 * static_cast<int>(n), y)) << "row " << y;
-    }
-
-    void expect_counters_on_screen() {
-        const GameState& s = game_state;
-        EXPECT_EQ(std::to_string(s.stock_count) + " ",
-                  screen_text(64, 18, static_cast<int>(std::to_string(s.stock_count).size()) + 1));
-        EXPECT_EQ(std::to_string(s.cards_played) + " ",
-                  screen_text(64, 19, static_cast<int>(std::to_string(s.cards_played).size()) + 1));
-        const std::string in_hand = std::to_string(s.main_hand.held + s.split_hand.held);
-        EXPECT_EQ(in_hand + " ", screen_text(64, 20, static_cast<int>(in_hand.size()) + 1));
-    }
-
-    void on_idle(int ms) {
-        clock_advance_ms(ms);
-        if (!keyboard_script_empty()) return;
-        if (next_step_ < steps_.size()) {
-            keyboard_script_push(steps_[next_step_++]);
-            idle_ms_ = 0;
-            return;
-        }
-        idle_ms_ += ms;
-        if (idle_ms_ >= 1000) {
-            idle_ms_ = 0;
-            end_program(kWaitingForInput);
-        }
-    }
-
-    std::vector<std::string> steps_;
-    std::size_t next_step_ = 0;
-    int idle_ms_ = 0;
-
-  private:
-    static MovesTest*& me() {
-        static MovesTest* fixture = nullptr;
-        return fixture;
-    }
+    GameState state;
+    PlayerRecord player;
 };
 
-// One move or a few keys on a hand-built state, and what must follow.
-struct MoveCase {
-    const char* name;
-    const char* main;
-    const char* split;
-    bool split_active;
-    int16_t pointer_row;
-    const char* stock;  // the first cards drawn, in order
-    int stock_size;
-    const char* keys;
-    // Expected:
-    const char* main_after;
-    const char* split_after;
-    bool split_active_after;
-    bool main_done_after;
-    int16_t pointer_after;
-    int stock_after;
-    int32_t points;
-};
-
-const MoveCase kMoveCases[] = {
-    // "2" on 5♦ 9♣ 2♦ K♦: 9♣ 2♦ leave, two stock cards refill the window.
-    {"two_on_diamonds", "5♦ 9♣ 2♦ K♦", "", false, 9, "3♠ 8♥", 48, "2", "5♦ K♦ 3♠ 8♥", "", false,
-     false, 9, 46, 200},
-    {"four_on_sevens", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠ 4♠ 6♠ 8♠", 48, "4", "2♠ 4♠ 6♠ 8♠", "",
-     false, false, 9, 44, 400},
-    {"two_on_sevens_of_two_suits", "7♥ 3♣ J♠ 7♣", "", false, 9, "", 48, "2", "7♥ 3♣ J♠ 7♣", "",
-     false, false, 9, 48, 0},
-    {"four_on_two_suits", "5♦ 9♣ 2♦ K♦", "", false, 9, "", 48, "4", "5♦ 9♣ 2♦ K♦", "", false, false,
-     9, 48, 0},
-    // H0 hidden, window H1-H4.
-    {"two_with_a_hidden_card", "A♣ 2♥ 3♦ 9♠ 4♥", "", false, 9, "5♠", 20, "2", "A♣ 2♥ 4♥ 5♠", "",
-     false, false, 9, 19, 200},
-    {"four_with_a_hidden_card", "A♣ 2♥ 3♦ 9♠ 2♣", "", false, 9, "5♠ 6♠ 7♠", 20, "4", "A♣ 5♠ 6♠ 7♠",
-     "", false, false, 9, 17, 400},
-    {"four_with_a_hidden_card_and_two_stock", "A♣ 2♥ 3♦ 9♠ 2♣", "", false, 9, "5♠ 6♠", 2, "4",
-     "A♣ 5♠ 6♠", "", false, false, 9, 0, 400},
-    {"four_with_three_stock", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠ 4♠ 6♠", 3, "4", "2♠ 4♠ 6♠", "",
-     false, false, 9, 0, 400},
-    {"four_with_two_stock", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠ 4♠", 2, "4", "2♠ 4♠", "", false, false,
-     9, 0, 400},
-    {"four_with_one_stock", "7♥ 3♣ J♠ 7♣", "", false, 9, "2♠", 1, "4", "2♠", "", false, false, 9, 0,
-     400},
-    {"two_with_one_stock", "5♦ 9♣ 2♦ K♦", "", false, 9, "2♠", 1, "2", "5♦ K♦ 2♠", "", false, false,
-     9, 0, 200},
-    {"play_on_three_cards", "7♥ 3♣ 7♣", "", false, 9, "", 0, "42", "7♥ 3♣ 7♣", "", false, false, 9,
-     0, 0},
-    {"draw_from_stock", "2♦ 3♦ 4♦ 5♦", "", false, 9, "9♠", 30, "\r", "2♦ 3♦ 4♦ 5♦ 9♠", "", false,
-     false, 9, 29, 0},
-    {"draw_from_front", "2♦ 3♦ 4♦ 5♦ 6♦ 7♦", "", false, 9, "", 0, "\r", "3♦ 4♦ 5♦ 6♦ 7♦ 2♦", "",
-     false, false, 9, 0, 0},
-    {"draw_from_front_twice_on_four", "2♦ 3♦ 4♦ 5♦", "", false, 9, "", 0, "\r\r", "4♦ 5♦ 2♦ 3♦", "",
-     false, false, 9, 0, 0},
-    {"draw_from_front_on_three", "2♦ 3♦ 4♦", "", false, 9, "", 0, "\r", "2♦ 3♦ 4♦", "", false,
-     false, 9, 0, 0},
-    {"split_with_40_stock", "4♠ Q♥ Q♣ 9♦", "", false, 13, "2♠ 3♠ 4♥ 5♥", 40, " ", "4♠ Q♥ 2♠ 3♠",
-     "Q♣ 9♦ 4♥ 5♥", true, false, 9, 36, 0},
-    {"split_with_3_stock", "4♠ Q♥ Q♣ 9♦", "", false, 9, "2♠ 3♠ 4♥", 3, " ", "4♠ Q♥ 2♠ 3♠",
-     "Q♣ 9♦ 4♥", true, false, 9, 0, 0},
-    {"split_with_no_stock", "K♠ A♠ 4♠ Q♥ Q♣ 9♦", "", false, 9, "", 0, " ", "K♠ A♠ 4♠ Q♥", "Q♣ 9♦",
-     true, false, 9, 0, 0},
-    {"split_without_a_pair", "4♠ Q♥ J♣ 9♦", "", false, 9, "", 10, " ", "4♠ Q♥ J♣ 9♦", "", false,
-     false, 9, 10, 0},
-    {"split_while_split", "4♠ Q♥ Q♣ 9♦", "2♣ 3♣", true, 9, "", 10, " ", "4♠ Q♥ Q♣ 9♦", "2♣ 3♣",
-     true, false, 9, 10, 0},
-    {"pointer_without_split", "2♦ 3♦ 4♦ 5♦", "", false, 9, "", 10, "5", "2♦ 3♦ 4♦ 5♦", "", false,
-     false, 9, 10, 0},
-    {"pointer_to_split_and_back", "2♦ 3♦ 4♦ 5♦", "2♣ 3♣", true, 9, "", 10, "55", "2♦ 3♦ 4♦ 5♦",
-     "2♣ 3♣", true, false, 9, 10, 0},
-    {"two_on_the_split_hand", "2♣ 3♥ 4♥ 5♥", "5♦ 9♣ 2♦ K♦", true, 13, "8♠ 9♠", 20, "2",
-     "2♣ 3♥ 4♥ 5♥", "5♦ K♦ 8♠ 9♠", true, false, 13, 18, 200},
-    {"draw_onto_the_split_hand", "2♣ 3♥ 4♥ 5♥", "5♦ 9♣", true, 13, "8♠", 20, "\r", "2♣ 3♥ 4♥ 5♥",
-     "5♦ 9♣ 8♠", true, false, 13, 19, 0},
-    {"no_match_while_split", "2♣ 3♥ 4♥ 5♥", "5♦ 9♣ 2♦ K♦", true, 9, "", 20, "24", "2♣ 3♥ 4♥ 5♥",
-     "5♦ 9♣ 2♦ K♦", true, false, 9, 20, 0},
-    // The main hand emptied while split: no win; the pointer moves to the
-    // split hand with "5" and stays there with a second "5".
-    {"main_hand_emptied_while_split", "7♥ 3♣ J♠ 7♣", "2♣ 3♦ 4♣", true, 9, "", 0, "4", "",
-     "2♣ 3♦ 4♣", true, true, 9, 0, 400},
-    {"pointer_stays_on_split_with_main_done", "7♥ 3♣ J♠ 7♣", "2♣ 3♦ 4♣", true, 9, "", 0, "455", "",
-     "2♣ 3♦ 4♣", true, true, 13, 0, 400},
-    // The split hand emptied while the main hand holds cards: back to one
-    // hand, the pointer erased; a later split is allowed.
-    {"split_hand_emptied", "2♣ 3♦", "7♥ 3♣ J♠ 7♣", true, 13, "", 0, "4", "2♣ 3♦", "", false, false,
-     13, 0, 400},
-    {"split_again_after_split_hand_emptied", "4♠ Q♥ Q♣ 9♦", "7♥ 3♣ J♠ 7♣", true, 13, "", 0, "4 ",
-     "4♠ Q♥", "Q♣ 9♦", true, false, 9, 0, 400},
-};
-
-class MoveTable : public MovesTest, public ::testing::WithParamInterface<MoveCase> {};
-
-}  // namespace
-
-// Given a hand-built state, the keys change the rows, the stock, the points
-// and the screen as the rules say.
-TEST_P(MoveTable, Move) {
-    const MoveCase& c = GetParam();
-    set_hands(c.main, c.split, c.stock, c.stock_size);
-    GameState& s = game_state;
-    s.split_active = c.split_active;
-    s.pointer_row = c.pointer_row;
-    std::fill(std::begin(s.bonus_given), std::end(s.bonus_given), true);  // bonuses on their own
-    const int16_t played_before = s.cards_played;
-    paint_state();
-
-    ASSERT_EQ(0, press_keys(c.keys));
-
-    EXPECT_EQ(cards(c.main_after), held(s.main_hand));
-    EXPECT_EQ(cards(c.split_after), held(s.split_hand));
-    EXPECT_EQ(c.split_active_after, s.split_active);
-    EXPECT_EQ(c.main_done_after, s.main_hand_done);
-    EXPECT_EQ(c.pointer_after, s.pointer_row);
-    EXPECT_EQ(c.stock_after, s.stock_count);
-    EXPECT_EQ(c.stock_after - 1, s.stock_top);
-    EXPECT_EQ(played_before + c.points / 100, s.cards_played);
-    EXPECT_EQ(c.points, day_score());
-    EXPECT_EQ(c.points, game.player.month_score);
-    for (const CardRow* r : {&s.main_hand, &s.split_hand}) {
-        EXPECT_EQ(r->held, r->top_index + 1);
-        EXPECT_EQ(r->held >= 4 ? r->top_index - 3 : 0, r->first_shown);
-        for (int i = r->held; i < 52; ++i) EXPECT_EQ(kNoCard, r->cards[i]) << i;
-    }
-
-    // The screen: the windows, the pointer and the counters.
-    if (!s.main_hand_done) {
-        expect_window_on_screen(held(s.main_hand), kMainHandTopRow);
-    } else {
-        for (int y = 8; y <= 10; ++y) EXPECT_TRUE(row_blank_from(49, y)) << y;
-    }
-    if (s.split_active) {
-        expect_window_on_screen(held(s.split_hand), kSplitHandTopRow);
-    } else {
-        for (int y = 12; y <= 14; ++y) EXPECT_TRUE(row_blank_from(35, y)) << y;
-    }
-    const bool pointer_on = s.split_active;
-    EXPECT_EQ(pointer_on && s.pointer_row == 9 ? '>' : ' ', screen_cell(47, 9).ch);
-    EXPECT_EQ(pointer_on && s.pointer_row == 13 ? '>' : ' ', screen_cell(47, 13).ch);
-    expect_counters_on_screen();
-    if (c.points > 0) expect_text(28, 7, std::to_string(c.points), 15, 0);
-    expect_caller_sees_local();
-}
-
-INSTANTIATE_TEST_SUITE_P(Moves, MoveTable, ::testing::ValuesIn(kMoveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Given a split, the pointer line names key 5 and the pointer stands at
-// (47, 9) in light grey; the counters show 36 left and 8 in hand.
-TEST_F(MovesTest, SplitShowsThePointerLine) {
-    set_hands("4♠ Q♥ Q♣ 9♦", "", "", 40);
-    ASSERT_EQ(0, press_keys(" "));
-    expect_text(46, 22, "Use ", 14, 0);
-    expect_text(50, 22, "[", 7, 0);
-    expect_text(51, 22, "5", 15, 0);
-    expect_text(52, 22, "]", 7, 0);
-    expect_text(53, 22, " To Move Pointer", 14, 0);
-    expect_text(47, 9, ">", 7, 0);
-    expect_text(64, 18, "36", 15, 0);
-    expect_text(64, 20, "8", 15, 0);
-    expect_caller_sees_local();
-}
-
-// Given the plain version, the pointer line's words are white.
-TEST_F(MovesTest, SplitPointerLinePlain) {
-    game.color_display = false;
-    set_hands("4♠ Q♥ Q♣ 9♦", "", "", 40);
-    ASSERT_EQ(0, press_keys(" "));
-    expect_text(46, 22, "Use ", 15, 0);
-    expect_text(53, 22, " To Move Pointer", 15, 0);
-}
-
-// ---- bonuses --------------------------------------------------------------
-
-namespace {
-
-struct BonusCase {
-    const char* name;
-    int played_before;
-    const char* main;  // W1 and Top match for the key
-    char key;
-    bool given_before[4];
-    int32_t points;  // all points of the move
-    bool given_after[4];
-    int free_hands;
-    const char* message;  // colour message at its column, "" none
-    int column;
-};
-
-const BonusCase kBonusCases[] = {
-    {"ten_to_twelve",
-     10,
-     "5♦ 9♣ 2♦ K♦",
-     '2',
-     {},
-     200 + 1000,
-     {true},
-     0,
-     "12 Cards Played,  $1,000 Bonus!",
-     42},
-    {"ten_to_fourteen",
-     10,
-     "7♥ 3♣ J♠ 7♣",
-     '4',
-     {},
-     400 + 1000,
-     {true},
-     0,
-     "12 Cards Played,  $1,000 Bonus!",
-     42},
-    {"twelve_already_paid", 12, "7♥ 3♣ J♠ 7♣", '4', {true}, 400, {true}, 0, "", 0},
-    {"twenty_two_to_twenty_four",
-     22,
-     "5♦ 9♣ 2♦ K♦",
-     '2',
-     {true},
-     200 + 3000,
-     {true, true},
-     0,
-     "24 Cards Played,  $3,000 Bonus!",
-     42},
-    {"thirty_four_to_thirty_eight",
-     34,
-     "7♥ 3♣ J♠ 7♣",
-     '4',
-     {true, true},
-     400 + 5000,
-     {true, true, true},
-     0,
-     "36 Cards Played,  $5,000 Bonus!",
-     42},
-    {"forty_six_to_fifty",
-     46,
-     "7♥ 3♣ J♠ 7♣",
-     '4',
-     {true, true, true},
-     400 + 7000,
-     {true, true, true, true},
-     1,
-     "48 Cards Played,  $7,000 Bonus! & Free Hand",
-     36},
-    {"forty_eight_already_paid",
-     48,
-     "5♦ 9♣ 2♦ K♦",
-     '2',
-     {true, true, true, true},
-     200,
-     {true, true, true, true},
-     0,
-     "",
-     0},
-};
-
-class BonusTable : public MovesTest, public ::testing::WithParamInterface<BonusCase> {};
-
-}  // namespace
-
-// Given cards played before a play, the play pays the bonus of a threshold
-// it reaches, once per hand; the message stays for 3 seconds and is erased.
-TEST_P(BonusTable, Bonus) {
-    const BonusCase& c = GetParam();
-    const int in_hand = 4;
-    set_hands(c.main, "", "", 52 - c.played_before - in_hand);
-    GameState& s = game_state;
-    std::copy(std::begin(c.given_before), std::end(c.given_before), s.bonus_given);
-    ASSERT_EQ(c.played_before, s.cards_played);
-
-    const int64_t start = clock_monotonic_ms();
-    ASSERT_EQ(0, run([&] { press(c.key); }));
-
-    EXPECT_EQ(c.points, day_score());
-    EXPECT_EQ(c.points, game.player.month_score);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.given_after[i], s.bonus_given[i]) << i;
-    EXPECT_EQ(c.free_hands, day_entry(game.player, game.play_day).free_hands);
-    EXPECT_EQ(c.free_hands, game.player.free_hands_won);
-    const int64_t paused = clock_monotonic_ms() - start;
-    if (*c.message) {
-        EXPECT_GE(paused, 3000);
-        EXPECT_LT(paused, 3100);
-    } else {
-        EXPECT_LT(paused, 100);
-    }
-    EXPECT_TRUE(row_blank_from(36, 16));  // the message is gone again
-    if (c.free_hands) {
-        expect_text(25, 6, "1", 15, 0);
-        expect_text(66, 23, "4", 14, 4);  // 3 hands a day + the free hand
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Moves, BonusTable, ::testing::ValuesIn(kBonusCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-namespace {
-
-// Stops a run at the first idle wait inside a message's pause, so the
-// message can be read off the screen.
-class BonusMessageTest : public MovesTest {
-  protected:
-    void show_message_of(int played_before, bool colour) {
-        game.color_display = colour;
-        set_hands("7♥ 3♣ J♠ 7♣", "", "", 52 - played_before - 4);
-        std::fill(std::begin(game_state.bonus_given),
-                  std::begin(game_state.bonus_given) + (played_before / 12), true);
-        ASSERT_EQ(0, run([] {
-                      door_goto(1, 16);
-                      door_clear_eol();
-                  }));
-        ASSERT_EQ(kWaitingForInput, run([] {
-                      set_idle_hook([](int) { end_program(kWaitingForInput); });
-                      press('4');
-                  }));
-    }
-};
-
-}  // namespace
-
-TEST_F(BonusMessageTest, ColourMessages) {
-    show_message_of(10, true);
-    expect_text(42, 16, "12 ", 12, 0);
-    expect_text(45, 16, "Cards Played, ", 14, 0);
-    expect_text(59, 16, " $1,000 Bonus!", 15, 0);
-    EXPECT_TRUE(row_blank_from(73, 16));
-    expect_caller_sees_local();
-}
-
-TEST_F(BonusMessageTest, ColourFreeHandMessage) {
-    show_message_of(46, true);
-    expect_text(36, 16, "48 ", 12, 0);
-    expect_text(39, 16, "Cards Played, ", 14, 0);
-    expect_text(53, 16, " $7,000 Bonus!", 15, 0);
-    expect_text(67, 16, " & Free Hand", 14, 0);
-    expect_text(66, 23, "4", 14, 4);
-    expect_caller_sees_local();
-}
-
-TEST_F(BonusMessageTest, PlainMessages) {
-    struct Case {
-        int played_before;
-        int column;
-        const char* text;
+// Given a suit match, "2" scores first, then the hand leaves the screen and
+// comes back refilled, then the counters.
+TEST_F(MoveRules, PlayTwoScoresThenShowsTheRefilledHand) {
+    hands("5♦ 9♣ 2♦ K♦", "", "3♠ 8♥", 48);
+    const std::vector<std::string> expected = {
+        "points 200 = 200/200",
+        "cleared main",
+        "shown main: 5♦ K♦ 3♠ 8♥",
+        "counters 46/2/4",
     };
-    const Case cases[] = {
-        {10, 42, "12 Cards Played, $1,000 Bonus!"},
-        {22, 42, "24 Cards Played, $3,000 Bonus!"},
-        {34, 42, "36 Cards Played, $5,000 Bonus!"},
-        {46, 36, "48 Cards Played, $7,000 Bonus! & Free Hand"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        game.player = new_player_record("TESTER");
-        show_message_of(c.played_before, false);
-        expect_text(c.column, 16, c.text, 15, 0);
-        EXPECT_TRUE(row_blank_from(c.column + static_cast<int>(std::string(c.text).size()), 16));
-        if (c.played_before == 46) expect_text(66, 23, "4", 7, 0);
-    }
+    EXPECT_EQ(expected, described(play_two(state, sheet())));
+    EXPECT_EQ(200, day_score());
+    EXPECT_EQ(200, player.month_score);
 }
 
-// ---- the pause of a message ----------------------------------------------
-
-// Given a key during the first second, the pause ends after 1 second and the
-// key is thrown away; a second key stays for the play loop.
-TEST_F(MovesTest, PauseSwallowsOneKey) {
-    struct Case {
-        std::vector<std::string> steps;
-        int64_t paused_ms;
-        bool key_left;
+// Given 10 cards played, "4" reaches 14: the play's points, the hand, the
+// counters, then the bonus's points (totals with both) and its message.
+TEST_F(MoveRules, BonusFollowsTheCountersWithItsOwnTotals) {
+    hands("7♥ 3♣ J♠ 7♣", "", "8♦ 9♦ 10♦ 8♣", 52 - 10 - 4);
+    const std::vector<std::string> expected = {
+        "points 400 = 400/400",    "cleared main", "shown main: 8♦ 9♦ 10♦ 8♣", "counters 34/14/4",
+        "points 1000 = 1400/1400", "bonus 12",
     };
-    const Case cases[] = {
-        {{}, 3000, false},
-        {{"4"}, 1000, false},
-        {{"44"}, 1000, true},
-    };
-    for (const Case& c : cases) {
-        keyboard_script_clear();
-        steps_ = c.steps;
-        next_step_ = 0;
-        const int64_t start = clock_monotonic_ms();
-        ASSERT_EQ(0, run(pause_message));
-        const int64_t paused = clock_monotonic_ms() - start;
-        EXPECT_GE(paused, c.paused_ms);
-        EXPECT_LT(paused, c.paused_ms + 50);
-        EXPECT_EQ(c.key_left, !keyboard_script_empty());
-    }
+    EXPECT_EQ(expected, described(play_four(state, sheet())));
+    EXPECT_TRUE(state.bonus_given[0]);
+    EXPECT_FALSE(state.bonus_given[1]);
 }
 
-// Given a key typed during a bonus message, the key is not played as a move.
-TEST_F(MovesTest, KeyDuringBonusMessageIsNotAMove) {
-    set_hands("7♥ 3♣ J♠ 7♣", "", "8♦ 9♦ 10♦ 8♣", 52 - 10 - 4);
-    steps_ = {"4"};  // would play 8♦ .. 8♣
-    ASSERT_EQ(kWaitingForInput, run([] {
-                  press('4');
-                  GameState& s = game_state;
-                  while (true) {
-                      const uint8_t k = door_read_key();
-                      if (k == '4') play_four(s, active_hand(s));
-                  }
-              }));
-    EXPECT_EQ(cards("8♦ 9♦ 10♦ 8♣"), held(game_state.main_hand));
-    EXPECT_EQ(400 + 1000, day_score());
+// Given 46 cards played, "4" pays the 48-card bonus and a free hand on the
+// day played: points, free hand, message, in that order.
+TEST_F(MoveRules, FortyEightCardBonusGivesAFreeHand) {
+    hands("7♥ 3♣ J♠ 7♣", "", "2♠ 4♠", 2);
+    player.month_score = 900;  // earlier days of the month
+    const std::vector<std::string> expected = {
+        "points 400 = 400/1300",
+        "cleared main",
+        "shown main: 2♠ 4♠",
+        "counters 0/50/2",
+        "points 7000 = 7400/8300",
+        "free hand 1 = 7400/8300",
+        "bonus 48",
+    };
+    EXPECT_EQ(expected, described(play_four(state, sheet())));
+    EXPECT_EQ(1, day_entry(player, 3).free_hands);
+    EXPECT_EQ(1, player.free_hands_won);
+    EXPECT_EQ(0, day_entry(player, 4).free_hands);
 }
 
-// ---- the won hand ----------------------------------------------------------
+// Given the last four cards played, the events end with the won hand; the
+// counters and pointer of the move's last step come from finish_move, which
+// the caller takes after the win prompt.
+TEST_F(MoveRules, WonHandEndsTheEvents) {
+    hands("7♥ 3♣ J♠ 7♣", "", "", 0);
+    const std::vector<std::string> expected = {
+        "points 400 = 400/400",
+        "cleared main",
+        "won 10400/10400, 1 won, 1 free",
+    };
+    EXPECT_EQ(expected, described(play_four(state, sheet())));
+    EXPECT_TRUE(state.main_hand_done);
+    EXPECT_EQ(52, state.cards_played);
+    EXPECT_EQ(1, day_entry(player, 3).free_hands);
+    EXPECT_EQ(std::vector<std::string>{"counters 0/52/0"}, described(finish_move(state, sheet())));
+}
 
-namespace {
+// Given both hands emptied (the main one before), the split hand's last
+// play wins.
+TEST_F(MoveRules, SplitHandEmptiedAfterTheMainHandWins) {
+    hands("", "7♥ 3♣ J♠ 7♣", "", 0);
+    split_with_pointer_on(kPointerSplitRow);
+    state.main_hand_done = true;
+    const MoveEvents events = play_four(state, sheet());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(MoveEventKind::hand_won, events.back().kind);
+    EXPECT_EQ("cleared split", describe(events[1]));
+}
 
-// A hand that plays out with thirteen "4"s: each group of four is one rank in
-// the order ♦ ♥ ♠ ♣, so the first and the top card of each window match.
-std::string group_of(int rank) {
-    static const char* kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
-                                     "9", "10", "J", "Q", "K", "A"};
-    const std::string r = kRanks[rank];
-    return r + "♦ " + r + "♥ " + r + "♠ " + r + "♣ ";
+// Given the split hand emptied while the main hand holds cards, the split
+// ends: the pointer leaves row 13 and is not shown again.
+TEST_F(MoveRules, SplitHandEmptiedEndsTheSplit) {
+    hands("2♣ 3♦", "7♥ 3♣ J♠ 7♣", "", 0);
+    split_with_pointer_on(kPointerSplitRow);
+    for (bool& given : state.bonus_given) given = true;
+    const std::vector<std::string> expected = {
+        "points 400 = 400/400",
+        "cleared split",
+        "pointer off 13",
+        "counters 0/50/2",
+    };
+    EXPECT_EQ(expected, described(play_four(state, sheet())));
+    EXPECT_FALSE(state.split_active);
+    EXPECT_FALSE(state.main_hand_done);
+}
+
+// Given the main hand emptied while split, it is done and the pointer
+// stays where it was, shown after the 48-card bonus it reached; no win.
+TEST_F(MoveRules, MainHandEmptiedWhileSplitIsDone) {
+    hands("7♥ 3♣ J♠ 7♣", "2♣ 3♦ 4♣", "", 0);
+    split_with_pointer_on(kPointerMainRow);
+    const std::vector<std::string> expected = {
+        "points 400 = 400/400",    "cleared main", "counters 0/49/3", "points 7000 = 7400/7400",
+        "free hand 1 = 7400/7400", "bonus 48",     "pointer 9",
+    };
+    EXPECT_EQ(expected, described(play_four(state, sheet())));
+    EXPECT_TRUE(state.main_hand_done);
+    EXPECT_EQ(0, player.hands_won);
+}
+
+// Given a pair in the middle of the window, the split shows both hands, the
+// pointer line, the counters and the pointer on the main hand.
+TEST_F(MoveRules, SplitShowsBothHands) {
+    hands("4♠ Q♥ Q♣ 9♦", "", "2♠ 3♠ 4♥ 5♥", 40);
+    state.pointer_row = kPointerSplitRow;
+    const std::vector<std::string> expected = {
+        "cleared main", "shown main: 4♠ Q♥ 2♠ 3♠", "shown split: Q♣ 9♦ 4♥ 5♥",
+        "pointer line", "counters 36/8/8",         "pointer 9",
+    };
+    EXPECT_EQ(expected, described(split_cards(state)));
+    EXPECT_EQ(kPointerMainRow, state.pointer_row);
+}
+
+// Given a split, "5" moves the pointer and back; with the main hand done it
+// stays on the split hand.
+TEST_F(MoveRules, PointerMovesBetweenTheHands) {
+    hands("2♦ 3♦ 4♦ 5♦", "2♣ 3♣", "", 10);
+    split_with_pointer_on(kPointerMainRow);
+    EXPECT_EQ((std::vector<std::string>{"pointer off 9", "pointer 13"}),
+              described(toggle_pointer(state)));
+    EXPECT_EQ((std::vector<std::string>{"pointer off 13", "pointer 9"}),
+              described(toggle_pointer(state)));
+    state.pointer_row = kPointerSplitRow;
+    state.main_hand_done = true;
+    EXPECT_EQ(std::vector<std::string>{"pointer 13"}, described(toggle_pointer(state)));
+    state.split_active = false;
+    EXPECT_TRUE(toggle_pointer(state).empty());
+}
+
+// Enter draws from the stock (with the counters) or, once it is empty, turns
+// the front card to the top (no counters; the pointer while split).
+TEST_F(MoveRules, DrawFromStockOrFront) {
+    hands("2♦ 3♦ 4♦ 5♦", "", "9♠", 30);
+    EXPECT_EQ(
+        (std::vector<std::string>{"cleared main", "shown main: 3♦ 4♦ 5♦ 9♠", "counters 29/18/5"}),
+        described(draw_card(state, sheet())));
+    hands("2♦ 3♦ 4♦ 5♦ 6♦ 7♦", "2♣ 3♣", "", 0);
+    split_with_pointer_on(kPointerMainRow);
+    EXPECT_EQ((std::vector<std::string>{"cleared main", "shown main: 5♦ 6♦ 7♦ 2♦", "pointer 9"}),
+              described(draw_card(state, sheet())));
+    EXPECT_EQ(cards("3♦ 4♦ 5♦ 6♦ 7♦ 2♦"), held(state.main_hand));
+}
+
+// Given no match, a play changes nothing: no events, or only the pointer
+// while split; fewer than four cards take no play at all.
+TEST_F(MoveRules, IllegalPlaysChangeNothing) {
+    hands("7♥ 3♣ J♠ 7♣", "", "", 20);
+    const GameState before = state;
+    EXPECT_TRUE(play_two(state, sheet()).empty());
+    split_with_pointer_on(kPointerMainRow);
+    EXPECT_EQ(std::vector<std::string>{"pointer 9"}, described(play_two(state, sheet())));
+    EXPECT_EQ(before.main_hand, state.main_hand);
+    EXPECT_EQ(before.stock_count, state.stock_count);
+    hands("7♥ 3♣ 7♣", "", "", 0);
+    EXPECT_TRUE(play_four(state, sheet()).empty());
+    EXPECT_TRUE(draw_from_front(state).empty());
+    EXPECT_EQ(0, day_score());
+    EXPECT_EQ(0, player.month_score);
+}
+
+// Given a bonus already paid, a later play past its threshold pays nothing
+// more; each bonus is paid once per hand.
+TEST_F(MoveRules, EachBonusOncePerHand) {
+    hands("5♦ 9♣ 2♦ K♦", "", "", 52 - 12 - 4);
+    ASSERT_TRUE(state.bonus_given[0]);
+    const MoveEvents events = play_two(state, sheet());
+    for (const MoveEvent& e : events) EXPECT_NE(MoveEventKind::bonus, e.kind) << describe(e);
+    EXPECT_EQ(200, day_score());
 }
 
 }  // namespace
-
-// Given a fresh hand played out to the last card, the bonuses and the win
-// add 31,200 points and two free hands; the banner and the prompt show.
-TEST_F(MovesTest, WonHandPaysAllBonusesAndTwoFreeHands) {
-    std::string stock;
-    for (int r = 1; r < 13; ++r) stock += group_of(r);
-    set_hands(group_of(0), "", stock, 48);
-    ASSERT_EQ(0, game_state.cards_played);
-    game.player.month_score = 500;  // earlier hands of the month
-
-    ASSERT_EQ(kWaitingForInput, press_keys(std::string(13, '4')));
-
-    GameState& s = game_state;
-    EXPECT_EQ(52, s.cards_played);
-    EXPECT_TRUE(s.main_hand_done);
-    EXPECT_EQ(0, s.main_hand.held);
-    EXPECT_EQ(31200, day_score());
-    EXPECT_EQ(31700, game.player.month_score);
-    EXPECT_EQ(2, day_entry(game.player, game.play_day).free_hands);
-    EXPECT_EQ(2, game.player.free_hands_won);
-    EXPECT_EQ(1, game.player.hands_won);
-
-    expect_text(44, 8, "╓─          ╥  ╥   ╥     ╓╖", 7, 0);
-    expect_text(44, 9, "║ ╓╖╖╖╓╖╖╖╓╖╟╓╓║ ╓╖╟╓╓╖╖╖╙╖", 7, 0);
-    expect_text(44, 10, "╙─╙╜╜╜╙║╜ ╙╙╙╙╜╨╜╙╙╙╙╙╜╜╜╙╜", 7, 0);
-    expect_text(44, 11, "      ╙╜", 7, 0);
-    expect_text(37, 13, "Y O U  W O N !  ", 12, 0);
-    expect_text(53, 13, "$10,000 Bonus", 14, 0);
-    expect_text(66, 13, " & ", 7, 0);
-    expect_text(69, 13, "Free Hand!", 14, 0);
-    expect_text(16, 6, "1", 15, 0);
-    expect_text(25, 6, "2", 15, 0);
-    expect_text(66, 23, "5", 14, 4);  // 3 hands a day + 2 free hands
-    expect_text(25, 7, "31,200", 15, 0);
-    expect_text(25, 8, "31,700", 0, 7);
-    // Hand 1 of 5: 4 remaining.
-    expect_text(9, 17, "4", 14, 0);
-    expect_text(10, 17, "  Hands Remaining", 12, 0);
-    expect_text(11, 19, "[", 7, 0);
-    expect_text(12, 19, "A", 15, 0);
-    expect_text(13, 19, "]", 7, 0);
-    expect_text(14, 19, "nother Hand", 14, 0);
-    expect_text(15, 20, "[", 7, 0);
-    expect_text(16, 20, "Q", 15, 0);
-    expect_text(17, 20, "]", 7, 0);
-    expect_text(18, 20, "uit", 14, 0);
-    expect_caller_sees_local();
-}
-
-// Given both hands emptied, the win: 10,000 points, "Hands Won" and "Free"
-// one more, the allowance at (66, 23) one more; other keys at the prompt are
-// ignored.  Plain version.
-TEST_F(MovesTest, BothHandsEmptiedWinsPlain) {
-    game.color_display = false;
-    set_hands("", "7♥ 3♣ J♠ 7♣", "", 0);
-    GameState& s = game_state;
-    s.split_active = true;
-    s.main_hand_done = true;
-    s.pointer_row = kPointerSplitRow;
-    std::fill(std::begin(s.bonus_given), std::end(s.bonus_given), true);
-    day_entry(game.player, game.play_day).free_hands = 1;
-    game.player.free_hands_won = 1;
-    day_entry(game.player, game.play_day).hand_number = 2;
-    steps_ = {"x", "5", "4"};
-
-    ASSERT_EQ(kWaitingForInput, press_keys("4"));
-
-    EXPECT_EQ(52, s.cards_played);
-    EXPECT_EQ(400 + 10000, day_score());
-    EXPECT_EQ(1, game.player.hands_won);
-    EXPECT_EQ(2, game.player.free_hands_won);
-    EXPECT_EQ(2, day_entry(game.player, game.play_day).free_hands);
-    EXPECT_TRUE(keyboard_script_empty());  // the keys were read and ignored
-    expect_text(37, 13, "Y O U  W O N !  $10,000 Bonus & Free Hand!", 7, 0);
-    expect_text(44, 8, "╓─", 7, 0);
-    expect_text(66, 23, "5", 7, 0);
-    expect_text(16, 6, "1", 15, 0);
-    expect_text(25, 6, "2", 15, 0);
-    expect_text(9, 17, "3", 7, 0);  // allowance 5 - hand 2
-    expect_text(10, 17, "  Hands Remaining", 15, 0);
-    expect_text(11, 19, "[", 7, 0);
-    expect_text(12, 19, "A", 15, 0);
-    expect_text(14, 19, "nother Hand", 15, 0);
-    expect_text(18, 20, "uit", 15, 0);
-    expect_caller_sees_local();
-}
-
-// Given one hand emptied without a split, the win follows at once.
-TEST_F(MovesTest, SingleHandEmptiedWins) {
-    set_hands("7♥ 3♣ J♠ 7♣", "", "", 0);
-    std::fill(std::begin(game_state.bonus_given), std::end(game_state.bonus_given), true);
-    ASSERT_EQ(kWaitingForInput, press_keys("4"));
-    EXPECT_TRUE(game_state.main_hand_done);
-    EXPECT_EQ(1, game.player.hands_won);
-    expect_text(37, 13, "Y O U  W O N !  ", 12, 0);
-}
-
-// Given a deal, the first card drawn is the deck's position 47.
-TEST_F(MovesTest, FirstCardDrawnIsDeckPosition47) {
-    clock_use_fake(2026, 12, 15, 10, 5, 40);
-    deal_hand(game_state);
-    const CardCode next = game_state.deck[47];
-    ASSERT_EQ(0, press_keys("\r"));
-    EXPECT_EQ(next, game_state.main_hand.cards[4]);
-    EXPECT_EQ(46, game_state.stock_top);
-    EXPECT_EQ(47, game_state.stock_count);
-    EXPECT_EQ(1, game_state.main_hand.first_shown);
-}
-
-// Given the win prompt, "A" counts the hand, deals a fresh one and the move
-// ends with its counters: 48 left, 0 played, 4 in hand.
-TEST_F(MovesTest, AnotherHandAfterTheWin) {
-    set_hands("7♥ 3♣ J♠ 7♣", "", "", 0);
-    std::fill(std::begin(game_state.bonus_given), std::end(game_state.bonus_given), true);
-    steps_ = {"a"};
-    ASSERT_EQ(0, press_keys("4"));
-    const GameState& s = game_state;
-    EXPECT_EQ(2, day_entry(game.player, game.play_day).hand_number);
-    EXPECT_EQ(48, s.stock_count);
-    EXPECT_EQ(0, s.cards_played);
-    EXPECT_EQ(4, s.main_hand.held);
-    EXPECT_FALSE(s.main_hand_done);
-    for (bool b : s.bonus_given) EXPECT_FALSE(b);
-    expect_window_on_screen(held(s.main_hand), kMainHandTopRow);
-    for (int y = 11; y <= 14; ++y) EXPECT_TRUE(row_blank_from(35, y)) << y;  // banner gone
-    expect_text(64, 18, "48", 15, 0);
-    expect_text(64, 19, "0 ", 15, 0);
-    expect_text(64, 20, "4 ", 15, 0);
-    expect_text(9, 17, "[", 7, 0);  // the key help is back
-    expect_text(10, 17, "ENTER", 15, 0);
-    expect_caller_sees_local();
-}
-
-// Given the win prompt, "Q" counts and records the hand and goes on to the
-// game-over prompt (no make-up days here).
-TEST_F(MovesTest, QuitAfterTheWin) {
-    set_hands("7♥ 3♣ J♠ 7♣", "", "", 0);
-    std::fill(std::begin(game_state.bonus_given), std::end(game_state.bonus_given), true);
-    write_roster({});
-    write_champions(initial_champion_record());
-    steps_ = {"Q"};
-    ASSERT_EQ(kWaitingForInput, press_keys("4"));
-    EXPECT_EQ(2, day_entry(game.player, game.play_day).hand_number);
-    expect_text(12, 18, " GAME  OVER", 12, 0);
-    std::string roster;
-    ASSERT_TRUE(read_whole_file(kRosterFileName, roster));
-    ASSERT_EQ(kPlayerRecordSize, roster.size());
-    EXPECT_EQ(400 + 10000, decode_player_record(roster).month_score);
-}

@@ -4,11 +4,13 @@
 
 #include <array>
 
+#include "door/terminal/keys.h"
 #include "door/terminal/terminal.h"
 #include "game/cards/board.h"
-#include "game/flow/check_in.h"
 #include "game/flow/dates.h"
+#include "game/flow/day_rules.h"
 #include "game/records/session.h"
+#include "game/screen/screen.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -18,20 +20,7 @@ constexpr int kFieldRow = 19;
 constexpr std::size_t kFieldLength = 2;
 constexpr int kFirstWeekRow = 9;
 
-void put(std::string_view text, int fore) {
-    door_set_color(fore, 0);
-    door_print(text);
-}
-
-// The colour in colour mode, or `plain` without it.
-int shade(int colour, int plain) {
-    return game.color_display ? colour : plain;
-}
-
-void clear_from(int column, int row) {
-    door_goto(column, row);
-    door_clear_eol();
-}
+using namespace colour;
 
 // The frame, its weekday heading, the side words "Missed" and "Played" read
 // downwards, and the legend.
@@ -41,38 +30,38 @@ void draw_calendar_frame() {
     constexpr std::string_view kRight[5] = {" l", " a", " y", " e", " d"};
 
     door_goto(41, 6);
-    put("m", shade(2, 7));
-    put(" ╓───────────────────────────╖ "_cp, 7);
-    put("d", shade(14, 7));
+    put("m", shade(green, light_grey));
+    put(" ╓───────────────────────────╖ "_cp, light_grey);
+    put("d", shade(yellow, light_grey));
 
     door_goto(41, 7);
-    put("| ", 15);
-    put("║"_cp, 7);
-    put("Sun Mon Tue Wed Thu Fri Sat", shade(14, 15));
-    put("║ "_cp, 7);
-    put("|", 15);
+    put("| ", white);
+    put("║"_cp, light_grey);
+    put("Sun Mon Tue Wed Thu Fri Sat", shade(yellow, white));
+    put("║ "_cp, light_grey);
+    put("|", white);
 
     door_goto(41, 8);
-    put("M ", 15);
-    put("╟───╥───╥───╥───╥───╥───╥───╢"_cp, 7);
-    put(" P", 15);
+    put("M ", white);
+    put("╟───╥───╥───╥───╥───╥───╥───╢"_cp, light_grey);
+    put(" P", white);
 
     for (int i = 0; i < 5; ++i) {
         door_goto(41, 9 + i);
-        put(kLeft[i], 15);
-        put(kGridRow, 7);
-        put(kRight[i], 15);
+        put(kLeft[i], white);
+        put(kGridRow, light_grey);
+        put(kRight[i], white);
     }
     door_goto(43, 14);
-    put(kGridRow, 7);
+    put(kGridRow, light_grey);
     door_goto(43, 15);
-    put("╙───╨───╨───╨───╨───╨───╨───╜"_cp, 7);
+    put("╙───╨───╨───╨───╨───╨───╨───╜"_cp, light_grey);
 
     door_goto(42, 16);
-    put("l ", 12);
-    put("= Hands Left - ", 15);
-    put("u", 5);
-    put(" = Unplayable", 15);
+    put("l ", light_red);
+    put("= Hands Left - ", white);
+    put("u", magenta);
+    put(" = Unplayable", white);
 }
 
 // Every day's number and mark in its weekday column, one week row each.
@@ -82,9 +71,9 @@ void draw_calendar_days(const std::array<DayMark, kDaysInRecord + 1>& marks) {
     for (int day = 1; day <= game.days_in_month; ++day) {
         const int column = 45 + 4 * weekday - (day > 9 ? 1 : 0);
         door_goto(column, row);
-        put(std::to_string(day), 15);
+        put(std::to_string(day), white);
         const DayMark mark = marks[static_cast<std::size_t>(day)];
-        put(std::string(1, static_cast<char>(mark)), shade(mark_colour(mark), 15));
+        put(std::string(1, static_cast<char>(mark)), shade(mark_colour(mark), white));
         if (weekday == 6) ++row;
         weekday = (weekday + 1) % 7;
     }
@@ -93,22 +82,14 @@ void draw_calendar_days(const std::array<DayMark, kDaysInRecord + 1>& marks) {
 void ask_extra_day() {
     clear_prompt_area();
     door_goto(9, 18);
-    put(std::to_string(game.settings.make_up_days - game.player.make_up_used), shade(12, 7));
-    put(" Extra Days Left", 15);
+    put(std::to_string(game.settings.make_up_days - game.player.make_up_used),
+        shade(light_red, light_grey));
+    put(" Extra Days Left", white);
     door_goto(6, 20);
-    put("Play An Extra Day?", 14);
-    put(" [", 7);
-    put("Y/N", 15);
-    put("]", 7);
-}
-
-// Y or y: true; N or n: false; other keys are ignored.
-bool read_yes_no() {
-    for (;;) {
-        const uint8_t key = door_read_key();
-        if (key == 'Y' || key == 'y') return true;
-        if (key == 'N' || key == 'n') return false;
-    }
+    put("Play An Extra Day?", yellow);
+    put(" [", light_grey);
+    put("Y/N", white);
+    put("]", light_grey);
 }
 
 // Asks until the field names a day of this month that may be made up.
@@ -124,28 +105,18 @@ int read_make_up_day(const std::array<DayMark, kDaysInRecord + 1>& marks) {
 
 }  // namespace
 
-DayMark day_mark(const PlayerRecord& record, int day, int today) {
-    if (day > today) return DayMark::unplayable;
-    if (day_used_up(record, day)) return DayMark::played_out;
-    return day_entry(record, day).hand_number > 1 ? DayMark::hands_left : DayMark::missed;
-}
-
 int mark_colour(DayMark mark) {
     switch (mark) {
         case DayMark::played_out:
-            return 14;
+            return yellow;
         case DayMark::hands_left:
-            return 12;
+            return light_red;
         case DayMark::missed:
-            return 2;
+            return green;
         case DayMark::unplayable:
-            return 5;
+            return magenta;
     }
-    return 15;
-}
-
-bool may_make_up(DayMark mark) {
-    return mark == DayMark::missed || mark == DayMark::hands_left;
+    return white;
 }
 
 int first_weekday(int today_weekday, int today) {
@@ -158,8 +129,8 @@ std::string read_day_field() {
     std::string field;
     for (;;) {
         const uint8_t key = door_read_key();
-        if (key == 13) return field;
-        if (key == 8) {
+        if (key == key::kEnter) return field;
+        if (key == key::kBackspace) {
             if (field.empty()) continue;
             field.pop_back();
             door_goto(kFieldColumn, kFieldRow);
@@ -205,7 +176,7 @@ void make_up_calendar() {
     door_goto(5, 20);
     door_print(std::string(25, ' '));
     door_goto(7, 19);
-    put("Enter Day Number : ", 15);
+    put("Enter Day Number : ", white);
 
     const int day = read_make_up_day(marks);
     game.play_day = static_cast<int16_t>(day);

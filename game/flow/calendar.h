@@ -5,21 +5,11 @@
 
 #include <string>
 
+#include "game/flow/day_rules.h"
 #include "game/records/records.h"
 
-// A day's mark on the calendar.
-enum class DayMark : char {
-    played_out = 'd',  // up to today, used up
-    hands_left = 'l',  // up to today, hands left, played before
-    missed = 'm',      // up to today, hands left, not played yet
-    unplayable = 'u',  // after today
-};
-
-DayMark day_mark(const PlayerRecord& record, int day, int today);
 // The mark's colour when the game is shown in colour.
 int mark_colour(DayMark mark);
-// Only days marked "m" or "l" may be made up.
-bool may_make_up(DayMark mark);
 
 // Weekday (0 Sunday) of the 1st of the month, from today's weekday.
 int first_weekday(int today_weekday, int today);

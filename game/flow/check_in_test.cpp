@@ -3,6 +3,7 @@
 // test.
 #include "game/flow/check_in.h"
 
+#include "game/flow/day_rules.h"
 #include "game/flow/flow_fixture_test.h"
 
 namespace {

@@ -33,12 +33,6 @@ constexpr ScoreColumn kDayColumns[] = {{1000, 28}, {10000, 26}, {100000, 25}, {1
 constexpr ScoreColumn kMonthColumns[] = {{1000, 28},    {10000, 26},    {100000, 25},
                                          {1000000, 24}, {10000000, 22}, {100000000, 21}};
 
-void print_at_column(int column, int row, const std::string& text) {
-    if (column == 0) return;
-    door_goto(column, row);
-    door_print(text);
-}
-
 }  // namespace
 
 bool is_leap_year(int year) {
@@ -113,17 +107,4 @@ int day_score_column(int32_t score) {
 
 int month_score_column(int32_t score) {
     return column_for(score, kMonthColumns, std::size(kMonthColumns));
-}
-
-void show_scores() {
-    door_set_color(15, 0);
-    format_scores(game.player, game.play_day);
-    // Today's score: the field is not blanked first (scores only grow).
-    print_at_column(day_score_column(day_entry(game.player, game.play_day).score), 7,
-                    game.day_score_text);
-    door_set_color(0, 7);
-    door_goto(21, 8);
-    door_print(std::string(11, ' '));
-    print_at_column(month_score_column(game.player.month_score), 8, game.month_score_text);
-    door_set_color(15, 0);
 }

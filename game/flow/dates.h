@@ -1,6 +1,6 @@
 // The date and number helpers that the game's screens share: today's date,
 // the ordinal suffix of a day, score texts with thousands commas, printing a
-// number, and the two score fields of the board.
+// number, and where the board's two score fields start.
 // Game code: everything goes through the door_* terminal operations.
 #pragma once
 
@@ -36,10 +36,6 @@ std::string score_text(int32_t score);
 // Sets day_score_text from the score of day `day` and month_score_text from
 // month_score.
 void format_scores(const PlayerRecord& record, int day);
-
-// Prints Today's Score (row 7) and Monthly Score (row 8) of the board for
-// play_day, each ending in column 30.
-void show_scores();
 
 // Column where a day score's text starts so that it ends in column 30, or 0
 // when the score is not printed (above 999,999).

@@ -1,6 +1,7 @@
 // The date helpers, the score texts and the two score fields of the board.
 #include "game/flow/dates.h"
 
+#include "game/flow/day_panel.h"
 #include "game/standings/standings_fixture_test.h"
 
 namespace {

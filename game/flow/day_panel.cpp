@@ -1,4 +1,5 @@
-// The information panel of the board, filled for play_day.
+// The information panel of the board and its bottom bar, filled for
+// play_day.
 #include "game/flow/day_panel.h"
 
 #include <string>
@@ -6,17 +7,22 @@
 #include "door/terminal/call_guard.h"
 #include "door/terminal/terminal.h"
 #include "game/flow/calendar.h"
-#include "game/flow/check_in.h"
 #include "game/flow/dates.h"
+#include "game/flow/day_rules.h"
 #include "game/records/champion_file.h"
 #include "game/records/session.h"
+#include "game/screen/screen.h"
 
 namespace {
 
-void print_at(int x, int y, const std::string& text) {
-    door_goto(x, y);
-    door_print(text);
-}
+using namespace colour;
+
+// The bottom bar (row 23): where its values stand.
+constexpr int kBarRow = 23;
+constexpr int kMinutesUsedColumn = 15;
+constexpr int kMinutesLeftColumn = 28;
+constexpr int kHandColumn = 60;
+constexpr int kAllowanceColumn = 66;
 
 // The refresh after a make-up pick writes over fields that held today's
 // values: a shorter value there is padded with spaces to the field's width,
@@ -37,21 +43,28 @@ void show_date(Fields fields) {
 }
 
 // Minutes used and left on the bottom bar; in colour they keep the colour
-// in effect (the bar's 15 on 4).
+// in effect (the bar's white on red).
 void show_minutes(Fields fields) {
-    if (!game.color_display) door_set_color(7, 0);
-    print_at(15, 23, std::to_string(door_minutes_used()));
-    print_at(28, 23, padded(std::to_string(door_minutes_left()), 3, fields));
+    if (!game.color_display) door_set_color(light_grey, black);
+    print_at(kMinutesUsedColumn, kBarRow, std::to_string(door_minutes_used()));
+    print_at(kMinutesLeftColumn, kBarRow, padded(std::to_string(door_minutes_left()), 3, fields));
+}
+
+void set_bar_value_colour() {
+    door_set_color(shade(yellow, light_grey), shade(red, black));
 }
 
 // The hand number after "Playing Hand" and the allowance after "Of".
 void show_hand_number(int hand, Fields fields) {
-    if (game.color_display)
-        door_set_color(14, 4);
-    else
-        door_set_color(7, 0);
-    print_at(60, 23, padded(std::to_string(hand), 2, fields));
-    print_at(66, 23, padded(std::to_string(allowance(game.player, game.play_day)), 2, fields));
+    set_bar_value_colour();
+    print_at(kHandColumn, kBarRow, padded(std::to_string(hand), 2, fields));
+    print_at(kAllowanceColumn, kBarRow,
+             padded(std::to_string(allowance(game.player, game.play_day)), 2, fields));
+}
+
+void print_at_column(int column, int row, const std::string& text) {
+    if (column == 0) return;
+    print_at(column, row, text);
 }
 
 }  // namespace
@@ -59,19 +72,62 @@ void show_hand_number(int hand, Fields fields) {
 void show_day_champion() {
     const ChampionRecord champions = read_champion_record();
     const DayChampion& champion = day_champion(champions, game.play_day);
-    door_set_color(15, 0);
+    door_set_color(white, black);
     print_at(11, 12, shown_text(champion.name));
-    if (game.color_display)
-        door_set_color(15, 4);
-    else
-        door_set_color(0, 7);
+    door_set_color(shade(white, black), shade(red, light_grey));
     print_at(21, 13, std::string(11, ' '));
     const int column = day_score_column(champion.score);
     if (column != 0) print_at(column, 13, shown_text(champion.score_text));
 }
 
+void show_scores() {
+    format_scores(game.player, game.play_day);
+    show_score_fields(day_entry(game.player, game.play_day).score, game.player.month_score);
+}
+
+void show_score_fields(int32_t day_score, int32_t month_score) {
+    door_set_color(white, black);
+    // Today's score: the field is not blanked first (scores only grow).
+    print_at_column(day_score_column(day_score), 7, score_text(day_score));
+    door_set_color(black, light_grey);
+    print_at(21, 8, std::string(11, ' '));
+    print_at_column(month_score_column(month_score), 8, score_text(month_score));
+    door_set_color(white, black);
+}
+
+void show_hands_won(int32_t hands_won) {
+    door_set_color(white, black);
+    print_at(16, 6, std::to_string(hands_won));
+}
+
+void show_free_hands(int32_t free_hands_won) {
+    door_set_color(white, black);
+    print_at(25, 6, std::to_string(free_hands_won));
+}
+
+void show_time_fields() {
+    door_set_color(white, shade(red, black));
+    door_goto(kMinutesUsedColumn, kBarRow);
+    print_number(door_minutes_used());
+    print_at(kMinutesLeftColumn, kBarRow, "   ");
+    door_goto(kMinutesLeftColumn, kBarRow);
+    print_number(door_minutes_left());
+    door_set_color(black, black);
+}
+
+void show_hand_in_play(int hand) {
+    door_goto(kHandColumn, kBarRow);
+    set_bar_value_colour();
+    door_print(std::to_string(hand));
+}
+
+void show_allowance() {
+    set_bar_value_colour();
+    print_at(kAllowanceColumn, kBarRow, std::to_string(allowance(game.player, game.play_day)));
+}
+
 void show_day_panel() {
-    door_set_color(15, 0);
+    door_set_color(white, black);
     print_at(11, 3, game.player_name);
     show_date(Fields::fresh);
     print_at(18, 5, std::to_string(game.player.days_played));
@@ -85,12 +141,12 @@ void show_day_panel() {
     show_hand_number(
         day_used_up(game.player, game.play_day) ? day.hand_number - 1 : day.hand_number,
         Fields::fresh);
-    door_set_color(0, 0);
+    door_set_color(black, black);
 }
 
 void show_make_up_day_panel() {
-    // The calendar's day field leaves 15 on 0; the refresh prints in it.
-    door_set_color(15, 0);
+    // The calendar's day field leaves white on black; the refresh prints in it.
+    door_set_color(white, black);
     erase_calendar();
     print_at(11, 12, std::string(21, ' '));
     print_at(7, 19, std::string(23, ' '));

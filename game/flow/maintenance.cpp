@@ -15,6 +15,7 @@
 #include "game/records/month_marker.h"
 #include "game/records/roster.h"
 #include "game/records/session.h"
+#include "game/screen/screen.h"
 #include "game/standings/ranking.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -24,23 +25,17 @@
 
 namespace {
 
-void print_at(int x, int y, std::string_view text, int fore) {
-    door_goto(x, y);
-    door_set_color(fore, 0);
-    door_print(text);
-}
-
 void show_lock_box() {
     draw_message_box(true);
-    print_at(23, 12, "    Monthly maintenence is being   ", 14);
-    print_at(23, 13, "     performed on another node.", 14);
-    print_at(23, 15, "            PLEASE WAIT", 15);
+    put_at(23, 12, "    Monthly maintenence is being   ", 14);
+    put_at(23, 13, "     performed on another node.", 14);
+    put_at(23, 15, "            PLEASE WAIT", 15);
 }
 
 void show_maintenance_box() {
     draw_message_box(true);
-    print_at(25, 12, "Performing monthly maintenence. ", 14);
-    print_at(35, 15, "PLEASE WAIT            ", 15);
+    put_at(25, 12, "Performing monthly maintenence. ", 14);
+    put_at(35, 15, "PLEASE WAIT            ", 15);
 }
 
 // The box reads no keys, so the key wait's carrier watch does not run here.
@@ -149,7 +144,8 @@ LastMonthWinner name_last_months_winner() {
     format_scores(top, game.today);
     winner.score = top.month_score;
     winner.score_text = game.month_score_text;
-    winner.name = (table.size() >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
+    winner.name =
+        (table.size() >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
     return winner;
 }
 

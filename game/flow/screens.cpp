@@ -1,34 +1,20 @@
-// Title screen, main menu, banner, message box and the return to the BBS.
+// Title screen, main menu screen, banner, message box and the return to the
+// BBS.
 // Everything goes through the terminal operations.
 #include "game/flow/screens.h"
 
 #include <string>
 
 #include "door/terminal/terminal.h"
-#include "game/flow/menu_choices.h"
 #include "game/records/session.h"
+#include "game/screen/screen.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/watch_server.h"
 
 namespace {
 
-std::string repeat(std::string_view s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-void put(int x, int y, std::string_view text, int fore, int back = 0) {
-    door_goto(x, y);
-    door_set_color(fore, back);
-    door_print(text);
-}
-
-void print_in(std::string_view text, int fore, int back = 0) {
-    door_set_color(fore, back);
-    door_print(text);
-}
+using namespace colour;
 
 // The Tool-Shack banner, 30 columns by 4 rows.
 constexpr std::string_view kBanner[4] = {
@@ -40,9 +26,9 @@ constexpr std::string_view kBanner[4] = {
 
 // "───────── SOLITAIRE ─────────" under the banner.
 void draw_solitaire_rule(int y) {
-    put(26, y, "───────── "_cp, 4);
-    print_in("SOLITAIRE ", 15);
-    print_in("─────────"_cp, 4);
+    put_at(26, y, "───────── "_cp, red);
+    put("SOLITAIRE ", white);
+    put("─────────"_cp, red);
 }
 
 // A frame row of the form edge, inner, fill, inner, edge where every "▒" is
@@ -50,61 +36,61 @@ void draw_solitaire_rule(int y) {
 void frame_row(int x, int y, std::string_view left, std::string_view fill, int fill_count,
                std::string_view right) {
     door_goto(x, y);
-    print_in("▓"_cp, 4);
-    print_in("▒"_cp, 7);
-    print_in(left, 4);
-    if (!fill.empty()) print_in(repeat(fill, fill_count), 4);
+    put("▓"_cp, red);
+    put("▒"_cp, light_grey);
+    put(left, red);
+    if (!fill.empty()) put(repeat(fill, fill_count), red);
     door_print(right);
-    print_in("▒"_cp, 7);
-    print_in("▓"_cp, 4);
+    put("▒"_cp, light_grey);
+    put("▓"_cp, red);
 }
 
 // A framed area: solid rows, a top edge of ▀, side rows with an interior of
 // `inner` spaces, a bottom edge of ▄.
 void draw_frame(int x, int top, int inner, int side_rows, int width) {
-    put(x, top, repeat("▓"_cp, width), 4);
+    put_at(x, top, repeat("▓"_cp, width), red);
     frame_row(x, top + 1, "█"_cp, "▀"_cp, inner, "█"_cp);
     for (int i = 0; i < side_rows; ++i) {
         door_goto(x, top + 2 + i);
-        print_in("▓"_cp, 4);
-        print_in("▒"_cp, 7);
-        print_in("▌"_cp, 4);
+        put("▓"_cp, red);
+        put("▒"_cp, light_grey);
+        put("▌"_cp, red);
         door_print(std::string(static_cast<std::size_t>(inner), ' '));
         door_print("▐"_cp);
-        print_in("▒"_cp, 7);
-        print_in("▓"_cp, 4);
+        put("▒"_cp, light_grey);
+        put("▓"_cp, red);
     }
     frame_row(x, top + 2 + side_rows, "█"_cp, "▄"_cp, inner, "█"_cp);
-    put(x, top + 3 + side_rows, repeat("▓"_cp, width), 4);
+    put_at(x, top + 3 + side_rows, repeat("▓"_cp, width), red);
 }
 
 // Title screen rows 9-13: the sides of the frame, the interior left blank.
 void title_side(int y) {
     door_goto(10, y);
-    print_in("▓"_cp, 4);
-    print_in("▒"_cp, 7);
-    print_in("▌"_cp, 4);
+    put("▓"_cp, red);
+    put("▒"_cp, light_grey);
+    put("▌"_cp, red);
     door_goto(70, y);
-    print_in("▐"_cp, 4);
-    print_in("▒"_cp, 7);
-    print_in("▓"_cp, 4);
+    put("▐"_cp, red);
+    put("▒"_cp, light_grey);
+    put("▓"_cp, red);
 }
 
 void title_band(int y, std::string_view fill, int fill_count, std::string_view text) {
     door_goto(10, y);
-    print_in("▓"_cp, 4);
-    print_in("▒"_cp, 7);
-    print_in(std::string("█"_cp) + repeat(fill, fill_count), 4);
-    print_in(text, 15, 4);
-    print_in(repeat(fill, fill_count) + std::string("█"_cp), 4, 0);
-    print_in("▒"_cp, 7);
-    print_in("▓"_cp, 4);
+    put("▓"_cp, red);
+    put("▒"_cp, light_grey);
+    put(std::string("█"_cp) + repeat(fill, fill_count), red);
+    put(text, white, red);
+    put(repeat(fill, fill_count) + std::string("█"_cp), red, black);
+    put("▒"_cp, light_grey);
+    put("▓"_cp, red);
 }
 
 }  // namespace
 
 void draw_banner(int top) {
-    for (int i = 0; i < 4; ++i) put(26, top + i, kBanner[i], 7);
+    for (int i = 0; i < 4; ++i) put_at(26, top + i, kBanner[i], light_grey);
 }
 
 void draw_message_box(bool clear_first) {
@@ -117,38 +103,39 @@ void draw_message_box(bool clear_first) {
 void show_title_screen() {
     watch_set_activity("title screen");
     door_clear_screen();
-    put(10, 4, repeat("▄"_cp, 63), 4);
-    const std::string rule = repeat("▒"_cp, 18) + " " + repeat("─"_cp, 25) + " " + repeat("▒"_cp, 18);
-    put(10, 5, rule, 4);
-    put(10, 6, repeat("▓"_cp, 18), 4);
-    print_in("   Kestrel Ware Presents   ", 7);
-    print_in(repeat("▓"_cp, 18), 4);
-    put(10, 7, rule, 4);
+    put_at(10, 4, repeat("▄"_cp, 63), red);
+    const std::string rule =
+        repeat("▒"_cp, 18) + " " + repeat("─"_cp, 25) + " " + repeat("▒"_cp, 18);
+    put_at(10, 5, rule, red);
+    put_at(10, 6, repeat("▓"_cp, 18), red);
+    put("   Kestrel Ware Presents   ", light_grey);
+    put(repeat("▓"_cp, 18), red);
+    put_at(10, 7, rule, red);
 
     // Row 8: the name on red, between the top edge of the frame.
     door_goto(10, 8);
-    print_in("▓"_cp, 4);
-    print_in("▒"_cp, 7);
-    print_in(std::string("█"_cp) + repeat("▀"_cp, 15), 4);
-    print_in("    Tool-Shack Solitaire   ", 14, 4);
-    print_in(repeat("▀"_cp, 15) + std::string("█"_cp), 4, 0);
-    print_in("▒"_cp, 7);
-    print_in("▓"_cp, 4);
+    put("▓"_cp, red);
+    put("▒"_cp, light_grey);
+    put(std::string("█"_cp) + repeat("▀"_cp, 15), red);
+    put("    Tool-Shack Solitaire   ", yellow, red);
+    put(repeat("▀"_cp, 15) + std::string("█"_cp), red, black);
+    put("▒"_cp, light_grey);
+    put("▓"_cp, red);
 
     for (int y = 9; y <= 13; ++y) title_side(y);
     title_band(14, "▄"_cp, 22, " Version 1.2 ");
 
     // (clang 14 crashes on std::string(""_cp) in a variable's initializer)
     const std::string edge = repeat("▒"_cp, 4) + repeat("─"_cp, 55) + repeat("▒"_cp, 4);
-    put(10, 15, edge, 4);
-    put(10, 16, "▓▓▓▓"_cp, 4);
-    put(69, 16, "▓▓▓▓"_cp, 4);
-    put(10, 17, edge, 4);
-    put(10, 18, repeat("▀"_cp, 63), 4);
+    put_at(10, 15, edge, red);
+    put_at(10, 16, "▓▓▓▓"_cp, red);
+    put_at(69, 16, "▓▓▓▓"_cp, red);
+    put_at(10, 17, edge, red);
+    put_at(10, 18, repeat("▀"_cp, 63), red);
 
-    put(30, 23, "* *", 14);
-    print_in(" Press Any Key ", 15);
-    print_in("* *", 14);
+    put_at(30, 23, "* *", yellow);
+    put(" Press Any Key ", white);
+    put("* *", yellow);
     door_read_key();
 }
 
@@ -157,7 +144,7 @@ void show_main_menu() {
     draw_banner(3);
     draw_solitaire_rule(7);
     draw_frame(25, 8, 25, 8, 31);
-    put(28, 10, "    ", 15);
+    put_at(28, 10, "    ", white);
     door_print("M A I N   M E N U    ");
     static constexpr std::string_view kChoices[6] = {
         " Play Solitaire    ", " View Score Card   ", " View Daily Champs ",
@@ -166,51 +153,21 @@ void show_main_menu() {
     for (int i = 0; i < 6; ++i) {
         door_goto(28, 12 + i);
         door_print("   ");
-        print_in("[", 7);
-        print_in(std::string(1, static_cast<char>('1' + i)), 15);
-        print_in("]", 7);
-        print_in(kChoices[i], 14);
-    }
-}
-
-void main_menu() {
-    for (;;) {
-        watch_set_activity("main menu");
-        show_main_menu();
-        uint8_t key;
-        do key = door_read_key();
-        while (key < '1' || key > '6');
-        switch (key) {
-            case '1':
-                menu_play_solitaire();
-                break;
-            case '2':
-                menu_view_score_card();
-                break;
-            case '3':
-                menu_view_daily_champs();
-                break;
-            case '4':
-                menu_view_daily_scores();
-                break;
-            case '5':
-                menu_instructions();
-                break;
-            case '6':
-                return_to_bbs();
-                return;
-        }
+        put("[", light_grey);
+        put(std::string(1, static_cast<char>('1' + i)), white);
+        put("]", light_grey);
+        put(kChoices[i], yellow);
     }
 }
 
 void return_to_bbs() {
     door_clear_screen();
     door_goto(1, 1);
-    door_set_color(15, 0);
+    door_set_color(white, black);
     door_print_line("Tool-Shack Solitaire");
     door_goto(1, 3);
-    print_in("Returning To ", 14);
-    print_in(game.settings.game_bbs_name, 12);
+    put("Returning To ", yellow);
+    put(game.settings.game_bbs_name, light_red);
     door_print("...");
     clock_delay(500);
 }

@@ -1,5 +1,5 @@
 // The game's framing screens: title, main menu, the Tool-Shack banner, the
-// framed message box and the closing lines.
+// framed message box and the closing lines.  The menu's loop is main_menu's.
 #pragma once
 
 // Draws the four-row Tool-Shack banner at column 26 from row `top`.
@@ -9,5 +9,4 @@ void draw_banner(int top);
 void draw_message_box(bool clear_first);
 void show_title_screen();
 void show_main_menu();
-void main_menu();
 void return_to_bbs();

@@ -1,5 +1,6 @@
-// Start-up steps 9-13: the lock wait, today's date, the data files and the
-// month marker with the monthly maintenance.
+// The game's part of start-up after the title screen: the wait while another
+// node holds the maintenance lock, today's date, the data files made when
+// missing, and the month marker with the monthly maintenance in a new month.
 #include "game/flow/startup.h"
 
 #include "door/terminal/terminal.h"

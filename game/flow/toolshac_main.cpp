@@ -11,6 +11,7 @@
 #include "door/terminal/environment.h"
 #include "door/terminal/local_screen.h"
 #include "game/flow/game_settings.h"
+#include "game/flow/main_menu.h"
 #include "game/flow/screens.h"
 #include "game/flow/startup.h"
 #include "game/records/session.h"

@@ -9,6 +9,7 @@
 #include "door/terminal/terminal.h"
 #include "game/cards/card_faces.h"
 #include "game/records/session.h"
+#include "game/screen/screen.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -21,17 +22,13 @@ constexpr int kLinesPerPage = 17;
 constexpr int kPages = 7;
 constexpr int kFirstPageRow = 5;
 
-int plain_or(int colour, int plain) {
-    return game.color_display ? colour : plain;
-}
-
 void draw_title() {
     door_goto(21, 1);
     print_in(14, "**");
     print_in(15, " Tool-shack Solitaire Instructions ");
     door_set_color(14, 0);
     door_print_line("**");
-    const int rule = plain_or(4, 7);
+    const int rule = shade(4, 7);
     door_goto(21, 2);
     door_set_color(rule, 0);
     door_print_line(repeat_char('\xFE', 39));
@@ -119,7 +116,7 @@ void show_instructions() {
         print_page(help);
         if (page == 3) draw_example_windows();
         if (page == kPages) break;
-        print_more_prompt(plain_or(14, 15));
+        print_more_prompt(shade(14, 15));
         if (!read_more_answer()) break;
         door_goto(35, 23);
         door_print("            ");

@@ -11,6 +11,7 @@
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
 #include "game/records/session.h"
+#include "game/screen/screen.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
@@ -24,10 +25,6 @@ constexpr int kFirstListRow = 6;
 // The title's column, January to December.
 constexpr int kTitleColumn[12] = {29, 29, 30, 30, 32, 31, 31, 30, 28, 29, 29, 29};
 
-int plain_or(int colour, int plain) {
-    return game.color_display ? colour : plain;
-}
-
 int title_column() {
     const int m = game.month_number;
     return m >= 1 && m <= 12 ? kTitleColumn[m - 1] : kTitleColumn[0];
@@ -36,19 +33,19 @@ int title_column() {
 void draw_title() {
     door_clear_screen();
     door_goto(title_column(), 1);
-    print_in(plain_or(12, 7), "* ");
-    print_in(plain_or(14, 7), game.month_name);
+    print_in(shade(12, 7), "* ");
+    print_in(shade(14, 7), game.month_name);
     print_in(15, " Score Card");
-    door_set_color(plain_or(12, 7), 0);
+    door_set_color(shade(12, 7), 0);
     door_print_line(" *");
 }
 
 void draw_frame() {
-    const int rule = plain_or(4, 7);
+    const int rule = shade(4, 7);
     door_goto(1, 2);
     print_in(rule, repeat_char('\xDF', 80));
     door_goto(1, 3);
-    door_set_color(plain_or(15, 7), 0);
+    door_set_color(shade(15, 7), 0);
     door_print_line(
         "  Place    Player's         Last    Days   Hands  Free     Today's       Total ");
     door_goto(1, 4);
@@ -76,9 +73,9 @@ void print_champion_line(int column, int row, std::string_view lead, const std::
                          const std::string& score_text) {
     door_goto(column < 1 ? 1 : column, row);
     print_in(15, lead);
-    print_in(plain_or(12, 15), name);
+    print_in(shade(12, 15), name);
     print_in(15, " With ");
-    print_in(plain_or(14, 15), score_text);
+    print_in(shade(14, 15), score_text);
 }
 
 void draw_champion_lines(const ChampionRecord& champions) {
@@ -103,7 +100,7 @@ void print_player_row(int32_t place, int row, const PlayerRecord& p) {
     door_goto(place > 9 ? 3 : 4, row);
     door_print(std::to_string(place) + ".");
     door_goto(8, row);
-    print_in(plain_or(14, 15), shown_text(p.name));
+    print_in(shade(14, 15), shown_text(p.name));
     door_set_color(15, 0);
     door_goto(p.last_day > 9 ? 29 : 30, row);
     door_print(std::to_string(p.last_day));
@@ -114,14 +111,14 @@ void print_player_row(int32_t place, int row, const PlayerRecord& p) {
     door_print(std::to_string(p.hands_won));
     door_goto(53, row);
     door_print(std::to_string(p.free_hands_won));
-    door_set_color(plain_or(14, 15), 0);
+    door_set_color(shade(14, 15), 0);
     print_score_ending_at(day_entry(p, game.today).score, 1000000, 65, row);
     print_score_ending_at(p.month_score, 100000000, 78, row);
 }
 
 // The More prompt: true to go on with a fresh page.
 bool more_wanted() {
-    print_more_prompt(plain_or(14, 15));
+    print_more_prompt(shade(14, 15));
     if (!read_more_answer()) return false;
     door_goto(35, 23);
     door_clear_eol();
@@ -151,7 +148,7 @@ bool list_players(DosFile& roster, const RankingTable& table) {
 void print_press_any_key() {
     door_goto(32, 23);
     print_in(15, "* ");
-    print_in(plain_or(14, 15), "Press Any Key ");
+    print_in(shade(14, 15), "Press Any Key ");
     print_in(15, "*");
 }
 

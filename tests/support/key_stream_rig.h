@@ -27,11 +27,11 @@
 #include "door/terminal/terminal.h"
 #include "game/cards/board.h"
 #include "game/cards/cards.h"
-#include "game/cards/play_loop.h"
 #include "game/flow/check_in.h"
 #include "game/flow/dates.h"
 #include "game/flow/day_panel.h"
 #include "game/flow/game_settings.h"
+#include "game/flow/play_loop.h"
 #include "game/records/champion_file.h"
 #include "game/records/records.h"
 #include "game/records/roster.h"
@@ -282,7 +282,7 @@ int play_passes(long& passes, long max_passes, OnFault on_fault) {
     try {
         while (!keyboard_script_empty()) {
             if (passes >= max_passes) return -1;
-            if (play_loop_pass(idle)) ++passes;
+            if (play_loop_pass(game_state, idle)) ++passes;
             std::string fault = check_hand(game_state);
             const Progress now = progress_now();
             if (fault.empty()) fault = check_progress(was, now);

@@ -1,7 +1,7 @@
 // The play loop from the menu on the settable clock: the idle warning and
 // time-out, the front-draw notice, the end-of-hand prompt, the redraw keys,
 // the colour switch and the redraw after a chat.
-#include "game/cards/play_loop.h"
+#include "game/flow/play_loop.h"
 
 #include <gtest/gtest.h>
 
