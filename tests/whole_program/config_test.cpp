@@ -98,7 +98,9 @@ TEST_P(DropFileRun, CallerOnTheStatusLine) {
     m.expect_text(77, 25, c.minutes, 7, 1);
     EXPECT_EQ(c.remote, !door_session.local_mode);
     EXPECT_NE(std::string::npos, m.screen_utf8().find("Press Any Key"));
-    if (c.remote) EXPECT_NE(std::string::npos, m.sent().find("Press Any Key"));
+    if (c.remote) {
+        EXPECT_NE(std::string::npos, m.sent().find("Press Any Key"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DropFileRun, testing::ValuesIn(kRuns));

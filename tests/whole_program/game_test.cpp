@@ -122,8 +122,9 @@ void expect_caller_sees_local(const TestMachine& m) {
             ASSERT_EQ(want, r.ch) << "(" << x << ", " << y << ")\nlocal:  " << m.row_utf8(y)
                                   << "\ncaller: " << caller.row_utf8(y);
             ASSERT_EQ(l.back, r.back) << "background at (" << x << ", " << y << ")";
-            if (l.ch != ' ')
+            if (l.ch != ' ') {
                 ASSERT_EQ(l.fore, r.fore) << "foreground at (" << x << ", " << y << ")";
+            }
         }
 }
 
@@ -175,7 +176,9 @@ TEST(Game, MenuChoiceOneDrawsTheBoardAndDeals) {
         const int fore = card_suit(c) % 2 == 0 ? 4 : 0;
         EXPECT_EQ(fore, m.cell(49 + 4 * i, 8).fore) << i;
         EXPECT_EQ(7, m.cell(49 + 4 * i, 8).back) << i;
-        if (i < 3) EXPECT_EQ(0xDE, m.cell(52 + 4 * i, 9).ch) << i;  // the separator ▐
+        if (i < 3) {
+            EXPECT_EQ(0xDE, m.cell(52 + 4 * i, 9).ch) << i;  // the separator ▐
+        }
     }
     EXPECT_EQ(48, game_state.stock_count);
     EXPECT_EQ(' ', m.cell(66, 8).ch);
@@ -267,8 +270,11 @@ TEST(Game, WholeGameToAWinAndGameOver) {
     EXPECT_EQ(2, le32(r, 310));      // free_hands_won
     EXPECT_EQ(0, le16(r, 314));      // make_up_used
     EXPECT_EQ(9, le16(r, 316));      // last_day
-    for (int day = 1; day <= 31; ++day)
-        if (day != 9) EXPECT_FALSE(day_bytes(r, day).started) << day;
+    for (int day = 1; day <= 31; ++day) {
+        if (day != 9) {
+            EXPECT_FALSE(day_bytes(r, day).started) << day;
+        }
+    }
 
     // The champion file: the day's champion and the all-time record.
     const std::string c = m.read_file(kChampionFileName);
