@@ -61,7 +61,7 @@ if [[ -z $door ]]; then
 fi
 command -v socat >/dev/null || { echo "telnet-demo.sh: socat is missing (scripts/install-deps.sh --telnet)" >&2; exit 1; }
 dir=${dir:-$root/run/telnet-$(date +%Y%m%d-%H%M%S)}
-mkdir "$dir"
+mkdir -p "$(dirname "$dir")" && mkdir "$dir"  # run/ is not in a fresh clone
 dir=$(realpath "$dir")
 cp -r "$root/sample/." "$dir/"
 mkdir "$dir/nodes"
