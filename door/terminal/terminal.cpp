@@ -7,6 +7,7 @@
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
+#include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
 #include "platform/clock.h"
 #include "platform/idle_wait.h"
@@ -18,15 +19,21 @@ DoorHooks door_hooks;
 
 namespace {
 
-constexpr char kEsc = 27;
+constexpr char kEsc = static_cast<char>(key::kEscape);
 
 // PC colour order to ANSI colour order.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-int fore_code(int c) { return 30 + kAnsiColour[c % 8]; }
-int back_code(int c) { return 40 + kAnsiColour[c % 8]; }
+int fore_code(int c) {
+    return 30 + kAnsiColour[c % 8];
+}
+int back_code(int c) {
+    return 40 + kAnsiColour[c % 8];
+}
 
 // Foreground classes: 0 plain, 1 bright, 2 blinking, 3 bright blinking.
-int colour_class(int f) { return f / 8; }
+int colour_class(int f) {
+    return f / 8;
+}
 
 // The bold/blink prefix for a change of class, [new][current].
 constexpr const char* kPrefix[4][4] = {
@@ -39,7 +46,9 @@ constexpr const char* kPrefix[4][4] = {
 const char* prefix_for(int new_fore, int current_fore) {
     return kPrefix[colour_class(new_fore)][colour_class(current_fore)];
 }
-bool is_reset(const char* prefix) { return prefix[0] == '0'; }
+bool is_reset(const char* prefix) {
+    return prefix[0] == '0';
+}
 
 void send_sequence(const std::string& params) {
     std::string s;
@@ -68,12 +77,12 @@ bool refresh_soon = false;
 // Reads one local key; F1-F10 go to the sysop key handler.  0 means none.
 uint8_t read_local_key() {
     const uint8_t k = local_read_key();
-    if (k != 0) return k;
+    if (k != key::kExtended) return k;
     if (!local_key_waiting()) return 0;
     const uint8_t scan = local_read_key();
-    if (scan >= 59 && scan <= 68 && door_hooks.sysop_key) {
+    if (scan >= key::kF1 && scan <= key::kF10 && door_hooks.sysop_key) {
         refresh_soon = true;
-        return door_hooks.sysop_key(scan - 58);
+        return door_hooks.sysop_key(scan - key::kF1 + 1);
     }
     return 0;
 }
@@ -145,8 +154,7 @@ uint8_t key_wait() {
             key = read_local_key();
             door_session.last_key_remote = false;
         }
-        if (key == 0 && terminal.idle_polls % 100 == 99 && door_hooks.give_slice)
-            give_idle_slice();
+        if (key == 0 && terminal.idle_polls % 100 == 99 && door_hooks.give_slice) give_idle_slice();
         ++terminal.idle_polls;
         if (terminal.idle_polls == 1) refresh_status();
         if (terminal.idle_polls > 1000) terminal.idle_polls = 0;
@@ -176,7 +184,9 @@ std::string pop_command_stack() {
 
 }  // namespace
 
-void terminal_reset() { terminal = TerminalState{}; }
+void terminal_reset() {
+    terminal = TerminalState{};
+}
 
 void door_local_foreground(int f) {
     terminal.local_fore = static_cast<uint8_t>(f);
@@ -224,7 +234,8 @@ void door_print_char(char c) {
 
 void door_goto(int x, int y) {
     local_goto(x, y);
-    door_send_remote(std::string(1, kEsc) + "[" + std::to_string(y) + ";" + std::to_string(x) + "f");
+    door_send_remote(std::string(1, kEsc) + "[" + std::to_string(y) + ";" + std::to_string(x) +
+                     "f");
 }
 
 void door_clear_screen() {
@@ -259,7 +270,8 @@ void door_set_foreground(int f) {
         } else {
             const char* prefix = prefix_for(f, terminal.cur_fore);
             std::string p = prefix + std::to_string(fore_code(f));
-            if (is_reset(prefix) && terminal.cur_back != 0) p += ";" + std::to_string(back_code(terminal.cur_back));
+            if (is_reset(prefix) && terminal.cur_back != 0)
+                p += ";" + std::to_string(back_code(terminal.cur_back));
             send_sequence(p);
         }
     }
@@ -311,7 +323,7 @@ void door_set_color_pair(int f, int b) {
 uint8_t door_read_key() {
     for (;;) {
         const uint8_t k = key_wait();
-        if (k != 1 && k != 14) return k;
+        if (k != key::kCtrlA && k != key::kCtrlN) return k;
     }
 }
 
@@ -369,9 +381,9 @@ std::string door_read_line() {
     std::string line;
     for (;;) {
         uint8_t k = door_read_key();
-        if (k == 13) break;
+        if (k == key::kEnter) break;
         if (shown_as_dot(k)) k = '.';
-        if (k == 8) {
+        if (k == key::kBackspace) {
             if (!line.empty()) {
                 line.pop_back();
                 door_print("\b \b");
@@ -402,10 +414,14 @@ int16_t door_number_value(std::string_view s) {
         for (; i < s.size(); ++i) {
             const char c = s[i];
             int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return 0;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return 0;
             value = value * 16 + static_cast<uint32_t>(d);
             any = true;
         }
@@ -426,4 +442,6 @@ int16_t door_number_value(std::string_view s) {
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
 }
 
-int16_t door_read_number() { return door_number_value(door_read_line()); }
+int16_t door_read_number() {
+    return door_number_value(door_read_line());
+}
