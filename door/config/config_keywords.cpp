@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "door/config/bbs_types.h"
 #include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/door_session.h"
@@ -12,19 +13,6 @@ namespace {
 constexpr std::size_t kWordLimit = 80;
 constexpr std::size_t kSysopNameWidth = 31;
 constexpr std::size_t kBbsNameWidth = 71;
-
-struct BbsTypeName {
-    const char* value;
-    int code;
-};
-
-// DOOR32 (DOOR32.SYS, the Linux and telnet BBSes' drop file) takes the first
-// code after the DOS formats.
-constexpr BbsTypeName kBbsTypes[] = {
-    {"LOCAL", 1},    {"QUICK", 3},     {"PCB12", 4},    {"WWIV", 5},    {"PCB15", 6},
-    {"RBBS", 7},     {"PHOENIX", 8},   {"CALLINFO", 9}, {"PCB14", 10},  {"WC30", 11},
-    {"DOORSYS", 11}, {"SPITFIRE", 12}, {"2AM", 13},     {"TRIBBS", 14}, {"DOOR32", 15},
-};
 
 // Removes the run of spaces at the front of `text`.
 std::string_view skip_spaces(std::string_view text) {
@@ -47,9 +35,9 @@ void port_line(int port, const ConfigLine& line) {
 }
 
 void bbs_type_line(const ConfigLine& line) {
-    const int code = bbs_type_code(line.value);
-    if (code == 0) door_config_error("Invalid parameter");
-    door_session.bbs_type = static_cast<uint8_t>(code);
+    const std::optional<BbsType> type = bbs_type_named(line.value);
+    if (!type) door_config_error("Invalid parameter");
+    door_session.bbs_type = *type;
 }
 
 void status_line(const ConfigLine& line) {
@@ -131,10 +119,4 @@ void apply_config_line(const ConfigLine& line) {
             k.apply(line);
             return;
         }
-}
-
-int bbs_type_code(std::string_view value) {
-    for (const BbsTypeName& t : kBbsTypes)
-        if (value == t.value) return t.code;
-    return 0;
 }

@@ -23,6 +23,3 @@ bool split_config_line(std::string_view line, ConfigLine& out);
 // BBSTYPE and STATUS with a value they do not know end the program with
 // "Invalid parameter".
 void apply_config_line(const ConfigLine& line);
-
-// The bbs_type code of a BBSTYPE value, 0 when there is none.
-int bbs_type_code(std::string_view value);

@@ -73,6 +73,6 @@ void local_logon() {
         if (s.user_last_name.empty())
             s.user_last_name = ascii_upper(ask("Please enter your last name:"));
     }
-    s.graphics_mode = 3;
+    s.graphics_mode = GraphicsMode::ansi_colour;
     s.time_allowed = 120;
 }

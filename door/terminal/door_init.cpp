@@ -76,8 +76,6 @@ void warn_fossil_not_ready() {
     clock_delay(1500);
 }
 
-constexpr uint8_t kDoor32BbsType = 15;
-
 // The caller may be on the terminal the door was started from: nothing of
 // the console may be drawn there, nor an error line written to it.
 void keep_console_dark(int socket_handle) {
@@ -90,7 +88,7 @@ void keep_console_dark(int socket_handle) {
 // 1 a serial port, 2 a socket handle, which may be the door's standard
 // input/output).
 void guard_door32_caller() {
-    if (door_session.bbs_type == kDoor32BbsType) keep_console_dark(door_session.socket_handle);
+    if (door_session.bbs_type == BbsType::door32) keep_console_dark(door_session.socket_handle);
 }
 
 // Once the wire is open (or the call is local) the console may draw, unless
@@ -133,12 +131,14 @@ void door_init(const std::string& config_path) {
     open_link();
     wire_known();
     warn_fossil_not_ready();
-    if (door_session.local_rip && door_session.local_mode) door_session.graphics_mode = 5;
-    if (door_session.graphics_mode != 5 && detect_rip()) door_session.graphics_mode = 5;
+    if (door_session.local_rip && door_session.local_mode)
+        door_session.graphics_mode = GraphicsMode::rip;
+    if (door_session.graphics_mode != GraphicsMode::rip && detect_rip())
+        door_session.graphics_mode = GraphicsMode::rip;
     detect_desqview_api();
     terminal.cur_fore = 7;
     terminal.cur_back = 0;
-    if (door_session.graphics_mode == 3) {
+    if (door_session.graphics_mode == GraphicsMode::ansi_colour) {
         door_set_foreground(door_session.status_fore);
         door_set_background(door_session.status_back);
     }
