@@ -4,6 +4,7 @@
 // read it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,11 @@ struct ClockTime {
     int minute = 0;
     int second = 0;
 };
+
+// COM ports 1-4 as the PC's BIOS sets them up: I/O base address and IRQ.
+// The configuration's PORT1-PORT4 lines change them.
+inline constexpr std::array<uint16_t, 4> kStandardPortBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+inline constexpr std::array<uint8_t, 4> kStandardPortIrq = {4, 3, 4, 3};
 
 // The BBS software of BBSTYPE; it chooses the drop-file reader.  The codes
 // are those the door has always used (2 is given by no BBSTYPE value and
@@ -82,8 +88,8 @@ struct DoorSession {
     uint32_t lock_baud = 0;
     std::string drop_path;
     std::string drop_file;  // /P: named an existing file: that file is the drop file
-    uint16_t port_base[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-    uint8_t port_irq[4] = {4, 3, 4, 3};
+    std::array<uint16_t, 4> port_base = kStandardPortBase;  // COM ports 1-4
+    std::array<uint8_t, 4> port_irq = kStandardPortIrq;
     bool local_rip = false;
     bool network_release = false;
     uint8_t multitasker = 0;
@@ -110,6 +116,11 @@ struct DoorSession {
 };
 
 extern DoorSession door_session;
+
+// The node a number names: 0 (no node given) is node 1.
+inline uint8_t node_or_first(int node) {
+    return static_cast<uint8_t>(node == 0 ? 1 : node);
+}
 
 // The maintenance lock file: no extension, in the current directory.
 inline constexpr const char* kLockFileName = "Toolshac";

@@ -33,7 +33,7 @@ void read_drop_file() {
     run_reader();
     apply_wire_switches();
     clean_caller_names();
-    if (s.node_number == 0) s.node_number = 1;
+    s.node_number = node_or_first(s.node_number);
     if (static_cast<int>(s.time_allowed) > static_cast<int>(s.max_time))
         s.time_allowed = static_cast<int16_t>(s.max_time);
 }

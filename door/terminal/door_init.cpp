@@ -29,7 +29,6 @@ void set_start_values() {
     door_session = DoorSession{};
     door_session.multitasker = multitasker;
     terminal_reset();
-    link_default_port_table(door_session.port_base, door_session.port_irq);
 }
 
 void install_hooks() {
@@ -110,7 +109,7 @@ void wire_known() {
 
 void door_guard_callers_line() {
     const CallerSwitches c = scan_caller_switches();
-    system_log_set_node(c.node == 0 ? 1 : c.node);
+    system_log_set_node(node_or_first(c.node));
     if (c.caller_on_stdio) keep_console_dark(c.socket_handle);
 }
 
@@ -143,10 +142,7 @@ void door_init(const std::string& config_path) {
         door_set_background(door_session.status_back);
     }
     door_session.time_limit_on = true;
-    door_session.user_first_name = ascii_upper(cut_text(door_session.user_first_name, 30));
-    door_session.user_last_name = ascii_upper(cut_text(door_session.user_last_name, 30));
     terminal.stacking_on = true;
-    if (door_session.node_number == 0) door_session.node_number = 1;
     settle_multitasker();
     door_set_color_pair(2, 0);
     local_write_line(multitasker_notice());

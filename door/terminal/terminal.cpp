@@ -66,10 +66,6 @@ void advance_local_cursor(std::size_t n) {
     if (x <= 80) local_goto(x, local_where_y());
 }
 
-void carrier_lost() {
-    if (door_hooks.carrier_lost) door_hooks.carrier_lost();
-}
-
 // A sysop key may have changed row 25 (the help, the minutes after F7 or
 // F8): the key wait refreshes it soon, not only on the minute.
 bool refresh_soon = false;
@@ -144,7 +140,7 @@ uint8_t key_wait() {
     uint8_t key = 0;
     while (key == 0) {
         if (!door_session.local_mode) {
-            if (!link_carrier()) carrier_lost();
+            door_check_carrier();
             if (link_byte_waiting()) {
                 key = link_receive();
                 door_session.last_key_remote = true;
@@ -188,6 +184,11 @@ void terminal_reset() {
     terminal = TerminalState{};
 }
 
+void door_check_carrier() {
+    if (door_session.local_mode || link_carrier()) return;
+    if (door_hooks.carrier_lost) door_hooks.carrier_lost();
+}
+
 void door_local_foreground(int f) {
     terminal.local_fore = static_cast<uint8_t>(f);
     local_set_foreground(f);
@@ -200,7 +201,7 @@ void door_local_background(int b) {
 
 void door_send_remote(std::string_view text) {
     if (door_session.local_mode) return;
-    if (!link_carrier()) carrier_lost();
+    door_check_carrier();
     link_send_block(text);
 }
 

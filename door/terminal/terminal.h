@@ -22,8 +22,8 @@ extern TerminalState terminal;
 
 // The door layer's hooks, filled in by start-up (call guard, time slice).
 struct DoorHooks {
-    void (*carrier_lost)() = nullptr;     // never returns
-    void (*update_status)() = nullptr;    // may end the program
+    void (*carrier_lost)() = nullptr;              // never returns
+    void (*update_status)() = nullptr;             // may end the program
     uint8_t (*sysop_key)(int function) = nullptr;  // F1-F10: key to deliver, 0 none
     void (*give_slice)() = nullptr;
     void (*check_time)() = nullptr;        // the time limit without drawing; may end the program
@@ -33,6 +33,11 @@ struct DoorHooks {
 extern DoorHooks door_hooks;
 
 void terminal_reset();
+
+// The door's one carrier watch: on a remote call whose line has dropped, the
+// carrier-lost hook runs (and ends the program).  Every loop that waits for
+// the caller, and the output to the caller, asks it.
+void door_check_carrier();
 
 void door_print(std::string_view text);
 void door_print_line(std::string_view text);

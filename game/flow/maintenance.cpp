@@ -6,7 +6,6 @@
 #include "game/flow/maintenance.h"
 
 #include "door/door_session.h"
-#include "door/serial/link.h"
 #include "door/terminal/call_guard.h"
 #include "door/terminal/terminal.h"
 #include "game/flow/dates.h"
@@ -41,11 +40,6 @@ void show_maintenance_box() {
     draw_message_box(true);
     print_at(25, 12, "Performing monthly maintenence. ", 14);
     print_at(35, 15, "PLEASE WAIT            ", 15);
-}
-
-// The box reads no keys, so the key wait's carrier watch does not run here.
-void watch_carrier() {
-    if (!door_session.local_mode && !link_carrier()) door_carrier_lost();
 }
 
 // The note a maintenance leaves in its lock once last month's winner is in
@@ -102,7 +96,8 @@ void wait_for_maintenance_lock() {
     do {
         clock_delay(100);
         check_termination();
-        watch_carrier();
+        // The box reads no keys, so the key wait's carrier watch does not run here.
+        door_check_carrier();
         if (took_over_stale_lock()) return;
     } while (file_exists(door_lock_file_name()));
 }
@@ -149,7 +144,8 @@ LastMonthWinner name_last_months_winner() {
     format_scores(top, game.today);
     winner.score = top.month_score;
     winner.score_text = game.month_score_text;
-    winner.name = (table.size() >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
+    winner.name =
+        (table.size() >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
     return winner;
 }
 
