@@ -66,10 +66,6 @@ void advance_local_cursor(std::size_t n) {
     if (x <= 80) local_goto(x, local_where_y());
 }
 
-// A sysop key may have changed row 25 (the help, the minutes after F7 or
-// F8): the key wait refreshes it soon, not only on the minute.
-bool refresh_soon = false;
-
 // Reads one local key; F1-F10 go to the sysop key handler.  0 means none.
 uint8_t read_local_key() {
     const uint8_t k = local_read_key();
@@ -77,7 +73,7 @@ uint8_t read_local_key() {
     if (!local_key_waiting()) return 0;
     const uint8_t scan = local_read_key();
     if (scan >= key::kF1 && scan <= key::kF10 && door_hooks.sysop_key) {
-        refresh_soon = true;
+        terminal.refresh_soon = true;
         return door_hooks.sysop_key(scan - key::kF1 + 1);
     }
     return 0;
@@ -96,7 +92,7 @@ int64_t key_wait_deadline() {
     int64_t d = door_hooks.next_deadline ? door_hooks.next_deadline() : now + 1000;
     const int64_t escape = keyboard_escape_deadline();
     if (escape >= 0) d = std::min(d, escape);
-    if (door_session.status_enabled && (door_session.status_redraw || refresh_soon))
+    if (door_session.status_enabled && (door_session.status_redraw || terminal.refresh_soon))
         d = std::min(d, now + kRedrawSoonMs);
     return d;
 }
@@ -104,7 +100,7 @@ int64_t key_wait_deadline() {
 // The status refresh of the key wait; with the status line off the time
 // limit still holds.
 void refresh_status() {
-    refresh_soon = false;
+    terminal.refresh_soon = false;
     if (door_session.status_enabled) {
         if (door_hooks.update_status) door_hooks.update_status();
     } else if (door_hooks.check_time) {
@@ -337,12 +333,10 @@ namespace {
 constexpr int kKeyWaitingPauseMs = 3;
 constexpr int kKeyWaitingQuietPauseMs = 15;
 constexpr int kQuietAfterPauses = 150;
-int quiet_pauses = 0;
 // A loop that asks again this soon after "no" does nothing but ask (the
 // play loop): on Linux it then sleeps in the one wait until a key or the
 // next deadline, the only things that can change its answer.
 constexpr int64_t kAskedAgainMs = 50;
-int64_t last_no_at = -1;
 
 bool key_there() {
     if (!door_session.local_mode && link_byte_waiting()) return true;
@@ -352,20 +346,22 @@ bool key_there() {
 
 bool door_key_waiting() {
     if (key_there()) {
-        quiet_pauses = 0;
-        last_no_at = -1;
+        terminal.quiet_pauses = 0;
+        terminal.last_no_at = -1;
         return true;
     }
-    if (quiet_pauses < kQuietAfterPauses) ++quiet_pauses;
-    if (wait_is_real() && last_no_at >= 0 && clock_monotonic_ms() - last_no_at < kAskedAgainMs)
+    if (terminal.quiet_pauses < kQuietAfterPauses) ++terminal.quiet_pauses;
+    if (wait_is_real() && terminal.last_no_at >= 0 &&
+        clock_monotonic_ms() - terminal.last_no_at < kAskedAgainMs)
         wait_until(key_wait_deadline());
     else
-        idle_wait(quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs : kKeyWaitingQuietPauseMs);
+        idle_wait(terminal.quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs
+                                                            : kKeyWaitingQuietPauseMs);
     if (key_there()) {
-        last_no_at = -1;
+        terminal.last_no_at = -1;
         return true;
     }
-    last_no_at = clock_monotonic_ms();
+    terminal.last_no_at = clock_monotonic_ms();
     return false;
 }
 

@@ -16,6 +16,13 @@ struct TerminalState {
     std::string command_stack;
     bool stacking_on = false;  // ";" command stacking in door_read_line
     uint16_t idle_polls = 0;
+    // A sysop key may have changed row 25 (the help, the minutes after F7 or
+    // F8): the key wait refreshes it soon, not only on the minute.
+    bool refresh_soon = false;
+    // door_key_waiting's answers of "no" in a row (up to the quiet count),
+    // and when it last answered so (monotonic ms, -1 after a "yes").
+    int quiet_pauses = 0;
+    int64_t last_no_at = -1;
 };
 
 extern TerminalState terminal;

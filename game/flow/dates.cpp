@@ -102,9 +102,8 @@ std::string score_text(int32_t score) {
     return out;
 }
 
-void format_scores(const PlayerRecord& record, int day) {
-    game.day_score_text = score_text(day_entry(record, day).score);
-    game.month_score_text = score_text(record.month_score);
+ScoreTexts format_scores(const PlayerRecord& record, int day) {
+    return {score_text(day_entry(record, day).score), score_text(record.month_score)};
 }
 
 int day_score_column(int32_t score) {
@@ -117,13 +116,12 @@ int month_score_column(int32_t score) {
 
 void show_scores() {
     door_set_color(15, 0);
-    format_scores(game.player, game.play_day);
+    const ScoreTexts texts = format_scores(game.player, game.play_day);
     // Today's score: the field is not blanked first (scores only grow).
-    print_at_column(day_score_column(day_entry(game.player, game.play_day).score), 7,
-                    game.day_score_text);
+    print_at_column(day_score_column(day_entry(game.player, game.play_day).score), 7, texts.day);
     door_set_color(0, 7);
     door_goto(21, 8);
     door_print(std::string(11, ' '));
-    print_at_column(month_score_column(game.player.month_score), 8, game.month_score_text);
+    print_at_column(month_score_column(game.player.month_score), 8, texts.month);
     door_set_color(15, 0);
 }

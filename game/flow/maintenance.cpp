@@ -141,9 +141,8 @@ LastMonthWinner name_last_months_winner() {
     }
     const PlayerRecord top = read_player(roster, table[0].position);
     file_close(roster);
-    format_scores(top, game.today);
     winner.score = top.month_score;
-    winner.score_text = game.month_score_text;
+    winner.score_text = format_scores(top, game.today).month;
     winner.name =
         (table.size() >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
     return winner;

@@ -44,8 +44,6 @@ struct GameSession {
     PlayerRecord player;          // working copy of the player's roster record
     int16_t player_position = 0;  // 0-based record number; the record count for a new player
     bool new_player = false;      // not in the roster at check-in: written back by name
-    std::string day_score_text;   // score text of the play day's score (format_scores)
-    std::string month_score_text; // score text of month_score (format_scores)
 
     // The note in a dead node's lock that this node took over: how far that
     // node's monthly maintenance got (game/flow/maintenance.cpp).
