@@ -31,7 +31,7 @@ std::string_view next_word(std::string_view& text) {
 
 void port_line(int port, const ConfigLine& line) {
     door_session.port_base[port - 1] = static_cast<uint16_t>(hex_number(line.value) & 0xFFFF);
-    door_session.port_irq[port - 1] = low_8(text_number(line.value_2));
+    door_session.port_irq[port - 1] = low_8(text_number(line.word_3_upper));
 }
 
 void bbs_type_line(const ConfigLine& line) {
@@ -53,7 +53,7 @@ void status_line(const ConfigLine& line) {
 void com_device_line(const ConfigLine& line) {
     const int32_t port = text_number(line.value);
     if (port < 1 || port > 4) return;
-    door_session.com_device[port - 1] = line.word_3;
+    door_session.com_device[port - 1] = line.word_3_as_written;
 }
 
 struct Keyword {
@@ -107,8 +107,8 @@ bool split_config_line(std::string_view line, ConfigLine& out) {
     while (!after_1.empty() && after_1.back() == ' ') after_1.remove_suffix(1);
     out.keyword = ascii_upper(cut_text(word_1, kWordLimit));
     out.value = ascii_upper(cut_text(word_2, kWordLimit));
-    out.value_2 = ascii_upper(cut_text(word_3, kWordLimit));
-    out.word_3 = cut_text(word_3, kWordLimit);
+    out.word_3_upper = ascii_upper(cut_text(word_3, kWordLimit));
+    out.word_3_as_written = cut_text(word_3, kWordLimit);
     out.rest = cut_text(after_1, kWordLimit);
     return true;
 }

@@ -10,7 +10,7 @@
 #include "game/cards/board.h"
 #include "game/cards/play_loop.h"
 #include "game/flow/dates.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 

@@ -17,7 +17,7 @@
 #include "game/flow/dates.h"
 #include "game/flow/day_panel.h"
 #include "game/flow/screens.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/standings/bulletins.h"
 #include "game/standings/instructions.h"
 #include "game/standings/record_game.h"

@@ -8,7 +8,7 @@
 #include "game/cards/board.h"
 #include "game/flow/check_in.h"
 #include "game/flow/dates.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "platform/cp437.h"
 
 namespace {

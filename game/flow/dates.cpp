@@ -4,7 +4,7 @@
 #include <array>
 
 #include "door/terminal/terminal.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "platform/clock.h"
 
 namespace {

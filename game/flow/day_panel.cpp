@@ -8,8 +8,8 @@
 #include "game/flow/calendar.h"
 #include "game/flow/check_in.h"
 #include "game/flow/dates.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
-#include "game/records/session.h"
 
 namespace {
 

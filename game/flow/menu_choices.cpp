@@ -2,7 +2,7 @@
 
 #include "door/terminal/terminal.h"
 #include "game/flow/play_sequence.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/standings/daily_screens.h"
 #include "game/standings/instructions.h"
 #include "game/standings/score_card.h"

@@ -10,7 +10,7 @@
 #include "game/cards/play_loop.h"
 #include "game/flow/check_in.h"
 #include "game/flow/day_panel.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 
 void play_sequence() {
     check_in_player();

@@ -6,7 +6,7 @@
 
 #include "door/terminal/terminal.h"
 #include "game/flow/menu_choices.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/watch_server.h"

@@ -5,10 +5,10 @@
 #include "door/terminal/terminal.h"
 #include "game/flow/dates.h"
 #include "game/flow/maintenance.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/records.h"
 #include "game/records/roster.h"
-#include "game/records/session.h"
 #include "platform/files.h"
 
 void prepare_data_files() {

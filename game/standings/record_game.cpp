@@ -4,9 +4,9 @@
 #include "game/standings/record_game.h"
 
 #include "game/flow/dates.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
-#include "game/records/session.h"
 
 namespace {
 

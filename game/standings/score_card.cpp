@@ -8,9 +8,9 @@
 
 #include "door/terminal/terminal.h"
 #include "game/flow/dates.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
-#include "game/records/session.h"
 #include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"

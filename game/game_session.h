@@ -1,5 +1,7 @@
-// The game's session values: one set per run, set at start-up and check-in,
-// used across the game.  Game code: never writes to the console or the port.
+// The game's run state: one set of session values per run, set at start-up
+// and check-in, read and changed by every part of the game (flow, cards,
+// standings); the record formats it holds are in game/records.  Game code:
+// never writes to the console or the port.
 #pragma once
 
 #include <cstdint>
