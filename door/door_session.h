@@ -73,9 +73,9 @@ struct DoorSession {
     int start_second_ms = 0;
     bool chat_happened = false;
     BbsType bbs_type = BbsType::local;
-    std::string bbs_name;          // 71
-    std::string sysop_first_name;  // 31
-    std::string sysop_last_name;   // 31
+    std::string bbs_name;          // BBSNAME, at most 71 characters
+    std::string sysop_first_name;  // SYSOPFIRST, at most 31 characters
+    std::string sysop_last_name;   // SYSOPLAST, at most 31 characters
     uint16_t max_time = 999;
     bool status_enabled = true;
     uint8_t status_fore = 7;

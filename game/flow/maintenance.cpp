@@ -75,7 +75,7 @@ bool took_over_stale_lock() {
     return true;
 }
 
-// Maintenance steps 3-7: last month's winner named from the roster, the day
+// The champion file's part of the maintenance: last month's winner named from the roster, the day
 // champions reset, the champion file rewritten; the record is kept.
 void close_champion_file() {
     ChampionRecord champions = read_champion_record();

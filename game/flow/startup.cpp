@@ -1,5 +1,6 @@
-// Start-up steps 9-13: the lock wait, today's date, the data files and the
-// month marker with the monthly maintenance.
+// The game's start-up after the title screen: the wait while another node
+// holds the maintenance lock, today's date, the data files created when
+// missing, and the month marker with the monthly maintenance.
 #include "game/flow/startup.h"
 
 #include "door/terminal/terminal.h"
