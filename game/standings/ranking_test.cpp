@@ -106,7 +106,7 @@ TEST(RankRoster, BlocksRankEveryRecordAsRecordByRecord) {
         for (int i = 0; i < count; ++i) {
             PlayerRecord p = new_player_record("P" + std::to_string(i));
             p.month_score = (i * 7919 % 13 - 3) * 100;
-            p.days[14].score = i * 104729 % 7 * 50;
+            p.days[14].score = static_cast<int32_t>(int64_t{i} * 104729 % 7 * 50);
             p.days[30].score = i % 3 == 0 ? i : -i;
             file += encode_player_record(p);
         }
