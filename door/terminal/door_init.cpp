@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include "door/config/config_switches.h"
-#include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/door_session.h"

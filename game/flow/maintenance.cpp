@@ -6,7 +6,6 @@
 #include "game/flow/maintenance.h"
 
 #include "door/door_session.h"
-#include "door/terminal/call_guard.h"
 #include "door/terminal/terminal.h"
 #include "game/flow/dates.h"
 #include "game/flow/screens.h"
