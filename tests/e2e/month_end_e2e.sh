@@ -21,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 cp -r "$src/sample/." "$door/"
-mv "$door/Toolshac.cfg" "$door/node.cfg"
+mv "$door/TOOLSHAC.CFG" "$door/node.cfg"
 sed -i '1s/^3/1/' "$door/node.cfg"  # one hand a day
 { player_record "AL ONE" 5000; player_record "BO TWO" 12300; } > "$door/Toolshac.Dat"
 champion_file > "$door/Toolshac.Cmp"

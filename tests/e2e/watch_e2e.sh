@@ -26,7 +26,7 @@ e2e_start watch
 trap stop_all EXIT
 chmod 755 "$E2E_DIR"  # another user may look in (and is refused at the socket)
 cp -r "$src/sample/." "$E2E_DIR/"
-sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$E2E_DIR/Toolshac.cfg"
+sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$E2E_DIR/TOOLSHAC.CFG"
 printf '%s\r\n' COM1: 38400 8 1 38400 Y Y Y Y "John Smith" Springfield 555 555 PW 30 12 \
     01/15/26 2700 45 GR > "$E2E_DIR/DOOR.SYS"
 
