@@ -4,6 +4,7 @@
 // read it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,40 @@ struct ClockTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+};
+
+// COM ports 1-4 as the PC's BIOS sets them up: I/O base address and IRQ.
+// The configuration's PORT1-PORT4 lines change them.
+inline constexpr std::array<uint16_t, 4> kStandardPortBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+inline constexpr std::array<uint8_t, 4> kStandardPortIrq = {4, 3, 4, 3};
+
+// The BBS software of BBSTYPE; it chooses the drop-file reader.  The codes
+// are those the door has always used (2 is given by no BBSTYPE value and
+// reads no drop file).
+enum class BbsType : uint8_t {
+    local = 1,        // LOCAL: no drop file, the local logon
+    quick = 3,        // QUICK: DORINFOn.DEF, graphics counted one higher
+    pcboard_12 = 4,   // PCB12: PCBOARD.SYS
+    wwiv = 5,         // WWIV: chain.txt
+    pcboard_15 = 6,   // PCB15: PCBoard.Sys, which may ask for RIP
+    rbbs = 7,         // RBBS: DORINFOn.DEF
+    phoenix = 8,      // PHOENIX: info.bbs
+    callinfo = 9,     // CALLINFO: callinfo.bbs
+    pcboard_14 = 10,  // PCB14: PCBoard.Sys
+    door_sys = 11,    // WC30, DOORSYS: DOOR.SYS
+    spitfire = 12,    // SPITFIRE: SFDOORS.DAT
+    two_am = 13,      // 2AM: JUMPER.DAT
+    tribbs = 14,      // TRIBBS: TRIBBS.SYS
+    door32 = 15,      // DOOR32: DOOR32.SYS
+};
+
+// The caller's display level from the drop file.  A DORINFO file may give
+// other values (its number plus one); they are kept as they come.
+enum class GraphicsMode : uint8_t {
+    plain = 1,        // plain text
+    ansi = 2,         // ANSI, as DORINFO and JUMPER.DAT report it
+    ansi_colour = 3,  // ANSI colour
+    rip = 5,          // RIP
 };
 
 // How the caller's bytes travel on Linux (the wire behind the port).
@@ -26,7 +61,7 @@ struct DoorSession {
     std::string user_last_name;
     uint8_t node_number = 1;
     bool local_mode = false;
-    uint8_t graphics_mode = 3;  // 1 plain, 2 ANSI (DORINFO/JUMPER), 3 ANSI colour, 5 RIP
+    GraphicsMode graphics_mode = GraphicsMode::ansi_colour;
     uint32_t baud_rate = 0;
     uint8_t com_port = 0;
     int16_t time_allowed = 0;
@@ -37,10 +72,10 @@ struct DoorSession {
     int64_t start_monotonic_ms = -1;
     int start_second_ms = 0;
     bool chat_happened = false;
-    uint8_t bbs_type = 1;
-    std::string bbs_name;          // 71
-    std::string sysop_first_name;  // 31
-    std::string sysop_last_name;   // 31
+    BbsType bbs_type = BbsType::local;
+    std::string bbs_name;          // BBSNAME, at most 71 characters
+    std::string sysop_first_name;  // SYSOPFIRST, at most 31 characters
+    std::string sysop_last_name;   // SYSOPLAST, at most 31 characters
     uint16_t max_time = 999;
     bool status_enabled = true;
     uint8_t status_fore = 7;
@@ -53,8 +88,8 @@ struct DoorSession {
     uint32_t lock_baud = 0;
     std::string drop_path;
     std::string drop_file;  // /P: named an existing file: that file is the drop file
-    uint16_t port_base[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-    uint8_t port_irq[4] = {4, 3, 4, 3};
+    std::array<uint16_t, 4> port_base = kStandardPortBase;  // COM ports 1-4
+    std::array<uint8_t, 4> port_irq = kStandardPortIrq;
     bool local_rip = false;
     bool network_release = false;
     uint8_t multitasker = 0;
@@ -74,13 +109,18 @@ struct DoorSession {
 
     // Linux wires (additions beyond the PC's serial port).
     WireChoice wire_choice = WireChoice::serial_port;
-    int socket_handle = -1;      // /H:n, or the handle of DOOR32.SYS
-    bool telnet_stdio = false;   // /T: the stdio caller is a telnet client
-    bool utf8_caller = false;    // /U: UTF-8 to and from the caller instead of CP437
-    std::string com_device[4];   // COMDEVICE n path; empty: /dev/ttyS(n-1)
+    int socket_handle = -1;     // /H:n, or the handle of DOOR32.SYS
+    bool telnet_stdio = false;  // /T: the stdio caller is a telnet client
+    bool utf8_caller = false;   // /U: UTF-8 to and from the caller instead of CP437
+    std::string com_device[4];  // COMDEVICE n path; empty: /dev/ttyS(n-1)
 };
 
 extern DoorSession door_session;
+
+// The node a number names: 0 (no node given) is node 1.
+inline uint8_t node_or_first(int node) {
+    return static_cast<uint8_t>(node == 0 ? 1 : node);
+}
 
 // The maintenance lock file: no extension, in the current directory.
 inline constexpr const char* kLockFileName = "Toolshac";

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Format& f : kFormats) {
         fuzz::fresh_run();
         fuzz::write_file(f.file, bytes);
-        door_session.bbs_type = f.bbs_type;
+        door_session.bbs_type = static_cast<BbsType>(f.bbs_type);
         door_session.max_time = 90;
         const bool returned = fuzz::run_to_end(read_drop_file);
         const DoorSession& s = door_session;

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char* argv[] = {program, path, nullptr};
     set_program_args(2, argv);
     keyboard_script_push(std::string_view(reinterpret_cast<const char*>(data), size));
-    door_session.bbs_type = 1;
+    door_session.bbs_type = BbsType::local;
     door_session.sysop_first_name = "Tavo";
     door_session.sysop_last_name = "Ren";
     if (!fuzz::run_to_end(read_drop_file)) return 0;  // waits for more keys

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint8_t type : {4, 6, 10}) {
         fuzz::fresh_run();
         fuzz::write_file("PCBOARD.SYS", bytes);
-        door_session.bbs_type = type;
+        door_session.bbs_type = static_cast<BbsType>(type);
         const bool returned = fuzz::run_to_end(read_drop_file);
         if (returned != (size >= 128)) std::abort();  // short: run-time error 100
         if (!returned) continue;

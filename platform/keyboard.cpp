@@ -1,10 +1,11 @@
 // Keyboard stand-in: terminal bytes to PC key codes, or a scripted queue.
 #include "platform/keyboard.h"
 
-#include <cerrno>
 #include <poll.h>
-#include <string>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -13,10 +14,19 @@
 namespace {
 
 enum class Source { terminal, none, script };
-Source source = Source::terminal;
-KeyDecoder decoder;
-std::deque<uint8_t> script;
 
+// The keyboard's one record.  keyboard_use_script, which every in-process
+// run starts with, starts a fresh one, so nothing of one run reaches the next.
+struct KeyboardState {
+    Source source = Source::terminal;
+    KeyDecoder decoder;          // the terminal's bytes on their way to keys
+    std::deque<uint8_t> script;  // keys pushed by tests
+    // When the terminal was last polled (monotonic ms): at most once a
+    // millisecond, so a busy key loop stays light.
+    int64_t last_poll_ms = -1;
+};
+
+KeyboardState keyboard;
 
 struct Sequence {
     std::string_view bytes;  // after ESC
@@ -25,13 +35,13 @@ struct Sequence {
 
 // Escape sequences of xterm, VT220/screen and the Linux console.
 constexpr Sequence kSequences[] = {
-    {"OP", 59},    {"OQ", 60},    {"OR", 61},    {"OS", 62},    {"[11~", 59},  {"[12~", 60},
-    {"[13~", 61},  {"[14~", 62},  {"[15~", 63},  {"[17~", 64},  {"[18~", 65},  {"[19~", 66},
-    {"[20~", 67},  {"[21~", 68},  {"[[A", 59},   {"[[B", 60},   {"[[C", 61},   {"[[D", 62},
-    {"[[E", 63},   {"[A", 72},    {"[B", 80},    {"[C", 77},    {"[D", 75},    {"OA", 72},
-    {"OB", 80},    {"OC", 77},    {"OD", 75},    {"[H", 71},    {"[F", 79},    {"OH", 71},
-    {"OF", 79},    {"[1~", 71},   {"[7~", 71},   {"[4~", 79},   {"[8~", 79},   {"[2~", 82},
-    {"[3~", 83},   {"[5~", 73},   {"[6~", 81},
+    {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},   {"[11~", 59}, {"[12~", 60},
+    {"[13~", 61}, {"[14~", 62}, {"[15~", 63}, {"[17~", 64}, {"[18~", 65}, {"[19~", 66},
+    {"[20~", 67}, {"[21~", 68}, {"[[A", 59},  {"[[B", 60},  {"[[C", 61},  {"[[D", 62},
+    {"[[E", 63},  {"[A", 72},   {"[B", 80},   {"[C", 77},   {"[D", 75},   {"OA", 72},
+    {"OB", 80},   {"OC", 77},   {"OD", 75},   {"[H", 71},   {"[F", 79},   {"OH", 71},
+    {"OF", 79},   {"[1~", 71},  {"[7~", 71},  {"[4~", 79},  {"[8~", 79},  {"[2~", 82},
+    {"[3~", 83},  {"[5~", 73},  {"[6~", 81},
 };
 
 // Length of a complete escape sequence at the front of `p` (after ESC), 0
@@ -73,13 +83,11 @@ void read_terminal() {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        decoder_feed(decoder, std::string_view(buf, static_cast<std::size_t>(n)));
+        decoder_feed(keyboard.decoder, std::string_view(buf, static_cast<std::size_t>(n)));
         if (n < static_cast<ssize_t>(sizeof buf)) break;
     }
 }
 
-// Poll the terminal at most this often, so a busy key loop stays light.
-int64_t last_poll_ms = -1;
 bool terminal_has_bytes() {
     const int fd = console_input_fd();
     if (fd < 0) return false;
@@ -88,16 +96,18 @@ bool terminal_has_bytes() {
 }
 
 void refresh_terminal_keys() {
-    if (source != Source::terminal) return;
+    if (keyboard.source != Source::terminal) return;
     if (console_input_fd() < 0) console_open();
     const int64_t now = clock_monotonic_ms();
-    const bool idle = decoder.keys.empty() && decoder.pending.empty();
-    if (idle && (now == last_poll_ms || now == idle_wait_quiet_at()) && !idle_wait_saw_input()) return;
-    last_poll_ms = now;
+    const bool idle = keyboard.decoder.keys.empty() && keyboard.decoder.pending.empty();
+    if (idle && (now == keyboard.last_poll_ms || now == idle_wait_quiet_at()) &&
+        !idle_wait_saw_input())
+        return;
+    keyboard.last_poll_ms = now;
     if (terminal_has_bytes()) read_terminal();
-    const bool timed_out =
-        decoder.escape_since >= 0 && clock_monotonic_ms() - decoder.escape_since >= kLoneEscapeMs;
-    decoder_decode(decoder, timed_out);
+    const bool timed_out = keyboard.decoder.escape_since >= 0 &&
+                           clock_monotonic_ms() - keyboard.decoder.escape_since >= kLoneEscapeMs;
+    decoder_decode(keyboard.decoder, timed_out);
 }
 
 }  // namespace
@@ -156,45 +166,56 @@ void decoder_decode(KeyDecoder& d, bool escape_timed_out) {
 }
 
 bool keyboard_key_waiting() {
-    switch (source) {
+    switch (keyboard.source) {
         case Source::none:
             return false;
         case Source::script:
-            return !script.empty();
+            return !keyboard.script.empty();
         case Source::terminal:
             refresh_terminal_keys();
-            return !decoder.keys.empty();
+            return !keyboard.decoder.keys.empty();
     }
     return false;
 }
 
 uint8_t keyboard_read_key() {
     while (!keyboard_key_waiting()) idle_wait(10);
-    std::deque<uint8_t>& q = source == Source::script ? script : decoder.keys;
+    std::deque<uint8_t>& q =
+        keyboard.source == Source::script ? keyboard.script : keyboard.decoder.keys;
     const uint8_t k = q.front();
     q.pop_front();
     return k;
 }
 
-void keyboard_use_terminal() { source = Source::terminal; }
-void keyboard_use_none() { source = Source::none; }
+void keyboard_use_terminal() {
+    keyboard.source = Source::terminal;
+}
+void keyboard_use_none() {
+    keyboard.source = Source::none;
+}
 void keyboard_use_script() {
-    source = Source::script;
-    script.clear();
+    keyboard = KeyboardState{};
+    keyboard.source = Source::script;
 }
 void keyboard_script_push(std::string_view codes) {
-    for (char c : codes) script.push_back(static_cast<uint8_t>(c));
+    for (char c : codes) keyboard.script.push_back(static_cast<uint8_t>(c));
 }
-void keyboard_script_clear() { script.clear(); }
-bool keyboard_script_empty() { return script.empty(); }
+void keyboard_script_clear() {
+    keyboard.script.clear();
+}
+bool keyboard_script_empty() {
+    return keyboard.script.empty();
+}
 bool keyboard_present() {
-    if (source != Source::terminal) return source == Source::script;
+    if (keyboard.source != Source::terminal) return keyboard.source == Source::script;
     if (console_input_fd() < 0) console_open();
     return console_input_fd() >= 0 && ::isatty(console_input_fd());
 }
 
-int keyboard_input_fd() { return source == Source::terminal ? console_input_fd() : -1; }
+int keyboard_input_fd() {
+    return keyboard.source == Source::terminal ? console_input_fd() : -1;
+}
 int64_t keyboard_escape_deadline() {
-    if (source != Source::terminal || decoder.escape_since < 0) return -1;
-    return decoder.escape_since + kLoneEscapeMs;
+    if (keyboard.source != Source::terminal || keyboard.decoder.escape_since < 0) return -1;
+    return keyboard.decoder.escape_since + kLoneEscapeMs;
 }

@@ -43,7 +43,7 @@ uint8_t keyboard_read_key();
 // The keyboard's source.
 void keyboard_use_terminal();  // the console's terminal (the default)
 void keyboard_use_none();      // no keyboard at all
-void keyboard_use_script();    // keys only from keyboard_script_push
+void keyboard_use_script();    // keys only from keyboard_script_push; a fresh keyboard
 void keyboard_script_push(std::string_view codes);
 void keyboard_script_clear();
 bool keyboard_script_empty();

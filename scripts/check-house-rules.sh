@@ -8,20 +8,42 @@
 #      setup/       nothing of door/, game/, watch/
 #      watch/       nothing of door/, game/, setup/
 # Prints each breach and exits 1 when there is one.
+#   check-house-rules.sh             both checks
+#   check-house-rules.sh --includes  the include directions only
+# CLANG_FORMAT names the clang-format binary; otherwise clang-format-14, then
+# clang-format, is taken from PATH or LLVM 14's folder.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 status=0
 
-format=${CLANG_FORMAT:-$(command -v clang-format-14 || command -v clang-format || true)}
-if [[ -z $format ]]; then
-    echo "check-house-rules: clang-format not found" >&2
-    exit 1
-fi
-mapfile -t sources < <(git ls-files -- '*.cpp' '*.h')
-if ! "$format" --dry-run -Werror "${sources[@]}"; then
-    echo "check-house-rules: files above differ from .clang-format" >&2
-    status=1
+case ${1:-} in
+    "") check_format=1 ;;
+    --includes) check_format=0 ;;
+    *) echo "usage: $0 [--includes]" >&2; exit 2 ;;
+esac
+
+find_clang_format() {
+    if [[ -n ${CLANG_FORMAT:-} ]]; then
+        echo "$CLANG_FORMAT"
+        return
+    fi
+    command -v clang-format-14 || command -v clang-format ||
+        { [[ -x /usr/lib/llvm-14/bin/clang-format ]] && echo /usr/lib/llvm-14/bin/clang-format; } ||
+        true
+}
+
+if ((check_format)); then
+    format=$(find_clang_format)
+    if [[ -z $format ]]; then
+        echo "check-house-rules: clang-format not found (scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+    mapfile -t sources < <(git ls-files -- '*.cpp' '*.h')
+    if ! "$format" --dry-run -Werror "${sources[@]}"; then
+        echo "check-house-rules: files above differ from .clang-format" >&2
+        status=1
+    fi
 fi
 
 # forbid <folder> <folder or prefix it must not include>...
@@ -48,6 +70,10 @@ forbid setup door game watch
 forbid watch door game setup
 
 if ((status == 0)); then
-    echo "house rules: formatting and include directions hold"
+    if ((check_format)); then
+        echo "house rules: formatting and include directions hold"
+    else
+        echo "house rules: include directions hold"
+    fi
 fi
 exit $status

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds (plain and with the sanitizers) and runs
-# every test: unit, whole-program, install and end-to-end, the Debian package,
-# then the fuzz targets for a short fixed time.
+# Installs what is needed, builds (plain and with the sanitizers), checks the
+# house rules (formatting, include directions) and runs every test: unit,
+# whole-program, install and end-to-end, the Debian package, then the fuzz
+# targets for a short fixed time.  A breach of the house rules fails the run
+# at its end, after the tests have had their say.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" --sanitize
+echo "== house rules (scripts/check-house-rules.sh): formatting, include directions"
+house_rules=0
+"$root/scripts/check-house-rules.sh" || house_rules=1
 jobs=$(nproc)
 echo "== unit and whole-program tests (plain build)"
 (cd "$root/build" && ctest --output-on-failure -j"$jobs" -LE e2e)
@@ -23,4 +28,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [[ -x "$root/fuzz/run_fuzzers.sh" ]]; then
     echo "== fuzz targets"
     "$root/fuzz/run_fuzzers.sh"
+fi
+if ((house_rules)); then
+    echo "== house rules: breached (scripts/check-house-rules.sh, output above)" >&2
+    exit 1
 fi

@@ -53,7 +53,7 @@ TEST_P(CallerNameFilter, ControlBytesNeverReachTheSession) {
     ASSERT_FALSE(text.empty()) << c.fixture;
     for (const auto& [line, name] : c.lines) text = with_line(text, line, name);
     dir.write(c.fixture, text);
-    door_session.bbs_type = static_cast<uint8_t>(c.bbs_type);
+    door_session.bbs_type = static_cast<BbsType>(c.bbs_type);
     ASSERT_EQ(-1, exit_code_of(read_drop_file));
     EXPECT_EQ(kCleanFirst, door_session.user_first_name);
     EXPECT_EQ(kCleanLast, door_session.user_last_name);
@@ -75,7 +75,7 @@ TEST(CallerNameFilter, LocalLogon) {
         ScratchDir dir;
         set_args({"Toolshac.cfg"});
         keyboard_script_push("J\x7f\x81rgen M\x94ller\r");
-        door_session.bbs_type = 1;
+        door_session.bbs_type = BbsType::local;
         ASSERT_EQ(-1, exit_code_of(read_drop_file));
         EXPECT_EQ("J\x81RGEN", door_session.user_first_name);
         EXPECT_EQ("M\x94LLER", door_session.user_last_name);
@@ -84,7 +84,7 @@ TEST(CallerNameFilter, LocalLogon) {
         ScratchDir dir;
         set_args({"Toolshac.cfg"});
         keyboard_script_push("\r");
-        door_session.bbs_type = 1;
+        door_session.bbs_type = BbsType::local;
         door_session.sysop_first_name = "Tavo\x1b[5m";
         door_session.sysop_last_name = "Ren\x07";
         ASSERT_EQ(-1, exit_code_of(read_drop_file));

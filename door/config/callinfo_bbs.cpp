@@ -11,7 +11,8 @@ void read_callinfo_bbs() {
     const DropLines f = read_drop_lines("callinfo.bbs", 31, "Error in opening \"Callinfo.bbs\"");
     split_caller_name(drop_line(f, 1));
     s.time_allowed = low_16_signed(text_number(drop_line(f, 5)));
-    s.graphics_mode = ascii_upper(drop_line(f, 6)) == "COLOR" ? 3 : 1;
+    s.graphics_mode =
+        ascii_upper(drop_line(f, 6)) == "COLOR" ? GraphicsMode::ansi_colour : GraphicsMode::plain;
     s.local_mode = ascii_upper(drop_line(f, 28)) != "REMOTE";
     s.com_port = low_8(number_at(drop_line(f, 29), 4));
     s.baud_rate = speed_number(drop_line(f, 31));

@@ -28,7 +28,7 @@ void read_chain_txt() {
     local_write_line("Opening file \"Chain.txt\"");
     const DropLines f = read_drop_lines("chain.txt", 21, "Error in opening \"Chain.txt\"");
     split_caller_name(drop_line(f, 2));
-    s.graphics_mode = drop_line(f, 14) == "0" ? 1 : 3;
+    s.graphics_mode = drop_line(f, 14) == "0" ? GraphicsMode::plain : GraphicsMode::ansi_colour;
     s.local_mode = drop_line(f, 15) == "0";
     s.time_allowed = static_cast<int16_t>(seconds_of(drop_line(f, 16)) / 60);
     s.baud_rate = speed_number(drop_line(f, 20));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "door/config/bbs_types.h"
 #include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/door_session.h"
@@ -12,19 +13,6 @@ namespace {
 constexpr std::size_t kWordLimit = 80;
 constexpr std::size_t kSysopNameWidth = 31;
 constexpr std::size_t kBbsNameWidth = 71;
-
-struct BbsTypeName {
-    const char* value;
-    int code;
-};
-
-// DOOR32 (DOOR32.SYS, the Linux and telnet BBSes' drop file) takes the first
-// code after the DOS formats.
-constexpr BbsTypeName kBbsTypes[] = {
-    {"LOCAL", 1},    {"QUICK", 3},     {"PCB12", 4},    {"WWIV", 5},    {"PCB15", 6},
-    {"RBBS", 7},     {"PHOENIX", 8},   {"CALLINFO", 9}, {"PCB14", 10},  {"WC30", 11},
-    {"DOORSYS", 11}, {"SPITFIRE", 12}, {"2AM", 13},     {"TRIBBS", 14}, {"DOOR32", 15},
-};
 
 // Removes the run of spaces at the front of `text`.
 std::string_view skip_spaces(std::string_view text) {
@@ -43,13 +31,13 @@ std::string_view next_word(std::string_view& text) {
 
 void port_line(int port, const ConfigLine& line) {
     door_session.port_base[port - 1] = static_cast<uint16_t>(hex_number(line.value) & 0xFFFF);
-    door_session.port_irq[port - 1] = low_8(text_number(line.value_2));
+    door_session.port_irq[port - 1] = low_8(text_number(line.word_3_upper));
 }
 
 void bbs_type_line(const ConfigLine& line) {
-    const int code = bbs_type_code(line.value);
-    if (code == 0) door_config_error("Invalid parameter");
-    door_session.bbs_type = static_cast<uint8_t>(code);
+    const std::optional<BbsType> type = bbs_type_named(line.value);
+    if (!type) door_config_error("Invalid parameter");
+    door_session.bbs_type = *type;
 }
 
 void status_line(const ConfigLine& line) {
@@ -65,7 +53,7 @@ void status_line(const ConfigLine& line) {
 void com_device_line(const ConfigLine& line) {
     const int32_t port = text_number(line.value);
     if (port < 1 || port > 4) return;
-    door_session.com_device[port - 1] = line.word_3;
+    door_session.com_device[port - 1] = line.word_3_as_written;
 }
 
 struct Keyword {
@@ -119,8 +107,8 @@ bool split_config_line(std::string_view line, ConfigLine& out) {
     while (!after_1.empty() && after_1.back() == ' ') after_1.remove_suffix(1);
     out.keyword = ascii_upper(cut_text(word_1, kWordLimit));
     out.value = ascii_upper(cut_text(word_2, kWordLimit));
-    out.value_2 = ascii_upper(cut_text(word_3, kWordLimit));
-    out.word_3 = cut_text(word_3, kWordLimit);
+    out.word_3_upper = ascii_upper(cut_text(word_3, kWordLimit));
+    out.word_3_as_written = cut_text(word_3, kWordLimit);
     out.rest = cut_text(after_1, kWordLimit);
     return true;
 }
@@ -131,10 +119,4 @@ void apply_config_line(const ConfigLine& line) {
             k.apply(line);
             return;
         }
-}
-
-int bbs_type_code(std::string_view value) {
-    for (const BbsTypeName& t : kBbsTypes)
-        if (value == t.value) return t.code;
-    return 0;
 }

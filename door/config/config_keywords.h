@@ -8,11 +8,11 @@
 // One keyword line, split at spaces only (a tab belongs to its word); every
 // part cut to 80 characters.
 struct ConfigLine {
-    std::string keyword;  // word 1, upper-cased
-    std::string value;    // word 2, upper-cased
-    std::string value_2;  // word 3, upper-cased
-    std::string word_3;   // word 3 as written
-    std::string rest;     // everything after word 1, spaces at both ends removed
+    std::string keyword;            // word 1, upper-cased
+    std::string value;              // word 2, upper-cased
+    std::string word_3_upper;       // word 3, upper-cased
+    std::string word_3_as_written;  // word 3 as written (a Linux path keeps its case)
+    std::string rest;               // everything after word 1, spaces at both ends removed
 };
 
 // False for a line the reader skips: empty, ";" as its first or second
@@ -23,6 +23,3 @@ bool split_config_line(std::string_view line, ConfigLine& out);
 // BBSTYPE and STATUS with a value they do not know end the program with
 // "Invalid parameter".
 void apply_config_line(const ConfigLine& line);
-
-// The bbs_type code of a BBSTYPE value, 0 when there is none.
-int bbs_type_code(std::string_view value);

@@ -13,18 +13,18 @@ enum CommType { kCommLocal = 0, kCommSerial = 1, kCommTelnet = 2 };
 
 // Emulation 0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP, 4 MAX GRAPHICS: this door
 // speaks ANSI to every terminal but a plain one, and knows RIP apart.
-uint8_t graphics_of(int32_t emulation) {
+GraphicsMode graphics_of(int32_t emulation) {
     switch (emulation) {
         case 0:
-            return 1;
+            return GraphicsMode::plain;
         case 3:
-            return 5;
+            return GraphicsMode::rip;
         case 1:
         case 2:
         case 4:
-            return 3;
+            return GraphicsMode::ansi_colour;
         default:
-            return 1;
+            return GraphicsMode::plain;
     }
 }
 

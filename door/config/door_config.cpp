@@ -26,7 +26,7 @@ void set_defaults() {
     s.sysop_first_name = "TAVO";
     s.sysop_last_name = "REN";
     s.bbs_name = "Kestrel Ware BBS";
-    s.bbs_type = 1;
+    s.bbs_type = BbsType::local;
     s.status_enabled = true;
     s.use_fossil = false;
     s.lock_baud = 0;
@@ -64,7 +64,7 @@ void read_door_config(const std::string& path) {
         throw;
     }
     file_close(file);
-    if (switches.force_local) door_session.bbs_type = 1;
+    if (switches.force_local) door_session.bbs_type = BbsType::local;
 }
 
 void door_config_error(const std::string& message, const std::string& log_detail) {

@@ -42,7 +42,7 @@ const ConfigCase kCases[] = {
          EXPECT_EQ("TAVO", s.sysop_first_name);
          EXPECT_EQ("REN", s.sysop_last_name);
          EXPECT_EQ("Kestrel Ware BBS", s.bbs_name);
-         EXPECT_EQ(1, s.bbs_type);
+         EXPECT_EQ(BbsType::local, s.bbs_type);
          EXPECT_TRUE(s.status_enabled);
          EXPECT_FALSE(s.use_fossil);
          EXPECT_EQ(0u, s.lock_baud);
@@ -59,26 +59,26 @@ const ConfigCase kCases[] = {
          EXPECT_EQ("Tavo", s.sysop_first_name);
          EXPECT_EQ("Ren", s.sysop_last_name);
          EXPECT_EQ("Kestrel Ware BBS", s.bbs_name);
-         EXPECT_EQ(1, s.bbs_type);
+         EXPECT_EQ(BbsType::local, s.bbs_type);
          EXPECT_TRUE(s.local_color);
          EXPECT_EQ(0, s.com_port);
      }},
     {"bbstype pcb14 in lower case",
      with_head({"bbstype pcb14"}),
      {},
-     [](const DoorSession& s) { EXPECT_EQ(10, s.bbs_type); }},
+     [](const DoorSession& s) { EXPECT_EQ(BbsType::pcboard_14, s.bbs_type); }},
     {"BBSTYPE QUICK",
      {"BBSTYPE QUICK"},
      {},
-     [](const DoorSession& s) { EXPECT_EQ(3, s.bbs_type); }},
+     [](const DoorSession& s) { EXPECT_EQ(BbsType::quick, s.bbs_type); }},
     {"BBSTYPE DOORSYS then LOCAL: the last wins",
      {"BBSTYPE DOORSYS", "BBSTYPE LOCAL"},
      {},
-     [](const DoorSession& s) { EXPECT_EQ(1, s.bbs_type); }},
+     [](const DoorSession& s) { EXPECT_EQ(BbsType::local, s.bbs_type); }},
     {"BBSTYPE DOOR32",
      {"BBSTYPE DOOR32"},
      {},
-     [](const DoorSession& s) { EXPECT_EQ(15, s.bbs_type); }},
+     [](const DoorSession& s) { EXPECT_EQ(BbsType::door32, s.bbs_type); }},
     {"STATUS off",
      {"STATUS off"},
      {},
@@ -199,11 +199,11 @@ const ConfigCase kCases[] = {
     {"/L after BBSTYPE DOORSYS",
      {"BBSTYPE DOORSYS"},
      {"/L"},
-     [](const DoorSession& s) { EXPECT_EQ(1, s.bbs_type); }},
+     [](const DoorSession& s) { EXPECT_EQ(BbsType::local, s.bbs_type); }},
     {"/local is an L switch",
      {"BBSTYPE DOORSYS"},
      {"/local"},
-     [](const DoorSession& s) { EXPECT_EQ(1, s.bbs_type); }},
+     [](const DoorSession& s) { EXPECT_EQ(BbsType::local, s.bbs_type); }},
     {"/N:3 /R /V /W",
      {},
      {"/N:3", "/R", "/Vanish", "/w"},
@@ -301,7 +301,7 @@ TEST(ConfigBbsType, EveryValue) {
         dir.write("Toolshac.cfg", crlf({std::string("BBSTYPE ") + value}));
         set_args({"Toolshac.cfg"});
         read_door_config("Toolshac.cfg");
-        EXPECT_EQ(code, door_session.bbs_type) << value;
+        EXPECT_EQ(code, static_cast<int>(door_session.bbs_type)) << value;
     }
 }
 
@@ -410,7 +410,7 @@ TEST(ConfigLines, LfLineEnds) {
     set_args({"Toolshac.cfg"});
     read_door_config("Toolshac.cfg");
     EXPECT_FALSE(door_session.local_color);
-    EXPECT_EQ(11, door_session.bbs_type);
+    EXPECT_EQ(BbsType::door_sys, door_session.bbs_type);
     EXPECT_EQ("Smith", door_session.sysop_last_name);
 }
 

@@ -16,10 +16,10 @@ uint8_t port_of(std::string line) {
     return low_8(text_number(line));
 }
 
-uint8_t graphics_of(const std::string& line) {
-    if (line == "GR") return 3;
-    if (line == "RIP") return 5;
-    return 1;
+GraphicsMode graphics_of(const std::string& line) {
+    if (line == "GR") return GraphicsMode::ansi_colour;
+    if (line == "RIP") return GraphicsMode::rip;
+    return GraphicsMode::plain;
 }
 
 }  // namespace

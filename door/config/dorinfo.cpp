@@ -61,7 +61,7 @@ std::string missing_file_hint(unsigned node) {
 
 void read_dorinfo() {
     DoorSession& s = door_session;
-    if (s.bbs_type == 3) s.quick_graphics = true;
+    if (s.bbs_type == BbsType::quick) s.quick_graphics = true;
     const std::string node = std::to_string(s.node_number);
     const std::string message = "Can't open " + dorinfo_name(node);
     const DropLines f = read_drop_lines(dorinfo_file_name(s.node_number), 12, message,
@@ -73,6 +73,6 @@ void read_dorinfo() {
     s.user_first_name = drop_line(f, 7);
     s.user_last_name = drop_line(f, 8);
     const int32_t g = text_number(trimmed(drop_line(f, 10)));
-    s.graphics_mode = low_8(g + 1 + (s.quick_graphics ? 1 : 0));
+    s.graphics_mode = static_cast<GraphicsMode>(low_8(g + 1 + (s.quick_graphics ? 1 : 0)));
     s.time_allowed = low_16_signed(text_number(trimmed(drop_line(f, 12))));
 }

@@ -2,6 +2,7 @@
 // every reader's result passes through.
 #include "door/config/drop_files.h"
 
+#include "door/config/bbs_types.h"
 #include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_readers.h"
@@ -9,25 +10,9 @@
 
 namespace {
 
-struct DropReader {
-    uint8_t bbs_type;
-    void (*read)();
-};
-
 // Type 2, and any code no BBSTYPE value gives, reads nothing.
-constexpr DropReader kReaders[] = {
-    {1, local_logon},         {3, read_dorinfo},     {4, read_pcboard_12},   {5, read_chain_txt},
-    {6, read_pcboard_14_15},  {7, read_dorinfo},     {8, read_info_bbs},     {9, read_callinfo_bbs},
-    {10, read_pcboard_14_15}, {11, read_door_sys},   {12, read_sfdoors_dat}, {13, read_jumper_dat},
-    {14, read_tribbs_sys},    {15, read_door32_sys},
-};
-
 void run_reader() {
-    for (const DropReader& r : kReaders)
-        if (r.bbs_type == door_session.bbs_type) {
-            r.read();
-            return;
-        }
+    if (const DropReader read = drop_reader_of(door_session.bbs_type)) read();
 }
 
 // A caller handed over on standard input/output (/S) or on a socket (/H:n)
@@ -37,7 +22,7 @@ void apply_wire_switches() {
     DoorSession& s = door_session;
     const bool handed_over =
         s.wire_choice == WireChoice::stdio || s.wire_choice == WireChoice::socket;
-    if (handed_over && s.bbs_type != 1) s.local_mode = false;
+    if (handed_over && s.bbs_type != BbsType::local) s.local_mode = false;
 }
 
 }  // namespace
@@ -48,7 +33,7 @@ void read_drop_file() {
     run_reader();
     apply_wire_switches();
     clean_caller_names();
-    if (s.node_number == 0) s.node_number = 1;
+    s.node_number = node_or_first(s.node_number);
     if (static_cast<int>(s.time_allowed) > static_cast<int>(s.max_time))
         s.time_allowed = static_cast<int16_t>(s.max_time);
 }

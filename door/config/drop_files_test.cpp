@@ -294,14 +294,14 @@ TEST_P(DropFileTable, ReadsEveryField) {
     for (const Change& ch : c.changes) text = with_line(text, ch.line, ch.text);
     dir.write(std::string("drop/") + c.stored_as, text);
     DoorSession& s = door_session;
-    s.bbs_type = static_cast<uint8_t>(c.bbs_type);
+    s.bbs_type = static_cast<BbsType>(c.bbs_type);
     s.drop_path = dir.path + "/drop/";
     s.node_number = static_cast<uint8_t>(c.node);
     s.max_time = c.max_time;
     s.quick_graphics = c.quick_graphics;
     s.com_port = 9;
     s.lock_baud = 1111;
-    s.graphics_mode = 99;
+    s.graphics_mode = static_cast<GraphicsMode>(99);
     s.baud_rate = 12345;
 
     ASSERT_EQ(-1, exit_code_of(read_drop_file)) << screen_lines()[0];
@@ -311,7 +311,7 @@ TEST_P(DropFileTable, ReadsEveryField) {
     EXPECT_EQ(w.last, s.user_last_name);
     EXPECT_EQ(w.node, s.node_number);
     EXPECT_EQ(w.local, s.local_mode);
-    EXPECT_EQ(w.graphics, s.graphics_mode);
+    EXPECT_EQ(w.graphics, static_cast<int>(s.graphics_mode));
     EXPECT_EQ(w.baud, s.baud_rate);
     EXPECT_EQ(w.com, s.com_port);
     EXPECT_EQ(w.time, s.time_allowed);
@@ -347,7 +347,7 @@ class MissingDropFile : public testing::TestWithParam<MissingCase> {};
 TEST_P(MissingDropFile, ReportsBetweenBellsAndEndsWithZero) {
     const MissingCase& c = GetParam();
     ScratchDir dir;
-    door_session.bbs_type = static_cast<uint8_t>(c.bbs_type);
+    door_session.bbs_type = static_cast<BbsType>(c.bbs_type);
     const int64_t before = clock_monotonic_ms();
     EXPECT_EQ(0, exit_code_of(read_drop_file));
     EXPECT_EQ(2000, clock_monotonic_ms() - before);
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, MissingDropFile, testing::ValuesIn(kMissing));
 TEST(DropFileFrame, UnknownTypeReadsNothing) {
     ScratchDir dir;
     dir.write("DOOR.SYS", read_fixture("DOOR.SYS"));
-    door_session.bbs_type = 2;
+    door_session.bbs_type = static_cast<BbsType>(2);
     door_session.node_number = 0;
     door_session.baud_rate = 2400;
     read_drop_file();
@@ -381,7 +381,7 @@ TEST(DropFileFrame, UnknownTypeReadsNothing) {
 TEST(DropFileFrame, NamesCutTo30AndUpperCased) {
     ScratchDir dir;
     dir.write("DOOR.SYS", with_line(read_fixture("DOOR.SYS"), 10, "ann " + std::string(40, 'b')));
-    door_session.bbs_type = 11;
+    door_session.bbs_type = BbsType::door_sys;
     read_drop_file();
     EXPECT_EQ("ANN", door_session.user_first_name);
     EXPECT_EQ(std::string(30, 'B'), door_session.user_last_name);
@@ -393,7 +393,7 @@ TEST(DropFilePath, CaseOfTheNameIgnored) {
     ScratchDir dir;
     dir.write("Door.Sys", with_line(read_fixture("DOOR.SYS"), 10, "second one"));
     dir.write("door.sys", with_line(read_fixture("DOOR.SYS"), 10, "third one"));
-    door_session.bbs_type = 11;
+    door_session.bbs_type = BbsType::door_sys;
     read_drop_file();
     EXPECT_EQ("SECOND", door_session.user_first_name);
     dir.write("DOOR.SYS", read_fixture("DOOR.SYS"));
@@ -405,7 +405,7 @@ TEST(DropFilePath, CaseOfTheNameIgnored) {
 TEST(DropFilePath, EmptyPathIsTheCurrentFolder) {
     ScratchDir dir;
     dir.write("tribbs.sys", read_fixture("TRIBBS.SYS"));
-    door_session.bbs_type = 14;
+    door_session.bbs_type = BbsType::tribbs;
     read_drop_file();
     EXPECT_EQ("KIM", door_session.user_first_name);
     EXPECT_EQ(3, door_session.node_number);

@@ -58,7 +58,7 @@ TEST(GarbageDropFiles, EveryReaderEndsInOrder) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             ScratchDir dir;
             dir.write(f.file, files[i]);
-            door_session.bbs_type = static_cast<uint8_t>(f.bbs_type);
+            door_session.bbs_type = static_cast<BbsType>(f.bbs_type);
             door_session.max_time = 60;
             const int code = exit_code_of(read_drop_file);
             const bool record = f.bbs_type == 4 || f.bbs_type == 6 || f.bbs_type == 10;
@@ -83,7 +83,7 @@ TEST(GarbageDropFiles, OverflowingNumbers) {
     text = with_line(text, 5, "99999999999999999999");
     text = with_line(text, 19, "98304");  // 18000h: low 16 bits 8000h, -32768
     dir.write("DOOR.SYS", text);
-    door_session.bbs_type = 11;
+    door_session.bbs_type = BbsType::door_sys;
     read_drop_file();
     EXPECT_EQ(0u, door_session.baud_rate);
     EXPECT_EQ(-32768, door_session.time_allowed);

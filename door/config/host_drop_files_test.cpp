@@ -14,21 +14,19 @@ namespace {
 
 using namespace config_test;
 
-enum BbsType : uint8_t {
-    kRbbs = 7,
-    kQuick = 3,
-    kPcb12 = 4,
-    kWwiv = 5,
-    kPcb15 = 6,
-    kPhoenix = 8,
-    kCallinfo = 9,
-    kPcb14 = 10,
-    kDoorSys = 11,
-    kSpitfire = 12,
-    kTwoAm = 13,
-    kTribbs = 14,
-    kDoor32 = 15,
-};
+constexpr BbsType kRbbs = BbsType::rbbs;
+constexpr BbsType kQuick = BbsType::quick;
+constexpr BbsType kPcb12 = BbsType::pcboard_12;
+constexpr BbsType kWwiv = BbsType::wwiv;
+constexpr BbsType kPcb15 = BbsType::pcboard_15;
+constexpr BbsType kPhoenix = BbsType::phoenix;
+constexpr BbsType kCallinfo = BbsType::callinfo;
+constexpr BbsType kPcb14 = BbsType::pcboard_14;
+constexpr BbsType kDoorSys = BbsType::door_sys;
+constexpr BbsType kSpitfire = BbsType::spitfire;
+constexpr BbsType kTwoAm = BbsType::two_am;
+constexpr BbsType kTribbs = BbsType::tribbs;
+constexpr BbsType kDoor32 = BbsType::door32;
 
 std::string fixture_path(const std::string& relative) {
     return source_dir() + "/tests/fixtures/" + relative;
@@ -45,7 +43,7 @@ struct HostCase {
     const char* what;
     const char* fixture;    // under tests/fixtures/
     const char* stored_as;  // its name in the drop folder, as the host writes it
-    uint8_t bbs_type;
+    BbsType bbs_type;
     int node;
     const char* first;
     const char* last;
@@ -105,7 +103,7 @@ void expect_caller(const HostCase& c) {
     EXPECT_EQ(ascii_upper(c.last), s.user_last_name);
     EXPECT_EQ(c.minutes, s.time_allowed);
     EXPECT_EQ(c.com_port, s.com_port);
-    EXPECT_EQ(c.graphics, s.graphics_mode);
+    EXPECT_EQ(c.graphics, static_cast<int>(s.graphics_mode));
     EXPECT_FALSE(s.local_mode);
 }
 
@@ -152,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HostDropFiles, testing::ValuesIn(kHosts),
                          });
 
 struct NamedFileCase {
-    uint8_t bbs_type;
+    BbsType bbs_type;
     const char* fixture;  // under tests/fixtures/drop_files/
     const char* first;
 };
@@ -197,7 +195,7 @@ TEST(NamedDropFile, PcboardTwelveRecord) {
     ASSERT_EQ(-1, exit_code_of(read_drop_file)) << screen_lines()[0];
     EXPECT_EQ("RAY", door_session.user_first_name);
     EXPECT_EQ("CHARLES", door_session.user_last_name);
-    EXPECT_EQ(3, door_session.graphics_mode);
+    EXPECT_EQ(GraphicsMode::ansi_colour, door_session.graphics_mode);
 }
 
 // Given /P: naming a folder or nothing that exists, we expect it taken for

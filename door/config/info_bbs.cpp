@@ -14,5 +14,5 @@ void read_info_bbs() {
     s.com_port = low_8(text_number(drop_line(f, 3)));
     s.local_mode = ascii_upper(drop_line(f, 5)) == "TRUE";
     s.time_allowed = low_16_signed(text_number(drop_line(f, 7)));
-    s.graphics_mode = drop_line(f, 8) == "TRUE" ? 3 : 1;
+    s.graphics_mode = drop_line(f, 8) == "TRUE" ? GraphicsMode::ansi_colour : GraphicsMode::plain;
 }

@@ -17,7 +17,8 @@ void read_jumper_dat() {
     if (s.com_port == 0) s.local_mode = true;
     s.baud_rate = speed_number(drop_line(f, 10));
     if (s.baud_rate == 0) s.local_mode = true;
-    s.graphics_mode = 1;
-    if (drop_line(f, 15) == "TRUE" && drop_line(f, 16) == "FALSE") s.graphics_mode = 2;
-    if (drop_line(f, 16) == "TRUE") s.graphics_mode = 3;
+    s.graphics_mode = GraphicsMode::plain;
+    if (drop_line(f, 15) == "TRUE" && drop_line(f, 16) == "FALSE")
+        s.graphics_mode = GraphicsMode::ansi;
+    if (drop_line(f, 16) == "TRUE") s.graphics_mode = GraphicsMode::ansi_colour;
 }

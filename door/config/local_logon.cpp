@@ -7,6 +7,7 @@
 #include "door/config/drop_readers.h"
 #include "door/config/drop_text.h"
 #include "door/door_session.h"
+#include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
 #include "platform/cp437.h"
 #include "platform/program_args.h"
@@ -35,12 +36,12 @@ std::string local_read_line() {
     std::string line;
     for (;;) {
         const uint8_t key = local_read_key();
-        if (key == 0) {
+        if (key == key::kExtended) {
             local_read_key();  // an extended key's scan code: no character
-        } else if (key == 13) {
+        } else if (key == key::kEnter) {
             local_write_line("");
             return line;
-        } else if (key == 8) {
+        } else if (key == key::kBackspace) {
             if (!line.empty()) {
                 line.pop_back();
                 local_write("\b \b");
@@ -72,6 +73,6 @@ void local_logon() {
         if (s.user_last_name.empty())
             s.user_last_name = ascii_upper(ask("Please enter your last name:"));
     }
-    s.graphics_mode = 3;
+    s.graphics_mode = GraphicsMode::ansi_colour;
     s.time_allowed = 120;
 }

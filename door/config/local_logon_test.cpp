@@ -14,7 +14,7 @@ int logon_with_keys(const std::string& keys,
                     const std::vector<std::string>& args = {"Toolshac.cfg"}) {
     set_args(args);
     keyboard_script_push(keys);
-    door_session.bbs_type = 1;
+    door_session.bbs_type = BbsType::local;
     door_session.sysop_first_name = "Tavo";
     door_session.sysop_last_name = "Ren";
     return exit_code_of(read_drop_file);
@@ -45,7 +45,7 @@ TEST(LocalLogon, EmptyAnswerTakesTheSysopsName) {
     EXPECT_EQ("TAVO", s.user_first_name);
     EXPECT_EQ("REN", s.user_last_name);
     EXPECT_TRUE(s.local_mode);
-    EXPECT_EQ(3, s.graphics_mode);
+    EXPECT_EQ(GraphicsMode::ansi_colour, s.graphics_mode);
     EXPECT_EQ(120, s.time_allowed);
     EXPECT_EQ(0u, s.baud_rate);
 }
@@ -174,7 +174,7 @@ TEST_P(WireSwitchTable, RemoteWhateverThePort) {
     dir.write(c.fixture, text);
     door_session.wire_choice = c.switch_wire;
     door_session.socket_handle = c.socket_switch;
-    door_session.bbs_type = static_cast<uint8_t>(c.bbs_type);
+    door_session.bbs_type = static_cast<BbsType>(c.bbs_type);
     ASSERT_EQ(-1, exit_code_of(read_drop_file));
     EXPECT_EQ(c.local, door_session.local_mode);
     EXPECT_EQ(c.wire, door_session.wire_choice);
@@ -198,7 +198,7 @@ TEST(LocalLogon, WithoutATerminalEndsWithAMessage) {
     system_log_use_memory();
     keyboard_use_none();
     set_args({"Toolshac.cfg"});
-    door_session.bbs_type = 1;
+    door_session.bbs_type = BbsType::local;
     const int64_t before = clock_monotonic_ms();
     EXPECT_EQ(0, exit_code_of(read_drop_file));
     EXPECT_EQ(2000, clock_monotonic_ms() - before);

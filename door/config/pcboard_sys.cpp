@@ -80,9 +80,9 @@ std::string stripped(std::string name) {
     return name;
 }
 
-uint8_t pcboard_15_graphics(char code) {
+GraphicsMode pcboard_15_graphics(char code) {
     // Any other code than Y, N and 7 is taken for plain text.
-    return code == 'Y' ? 3 : 1;
+    return code == 'Y' ? GraphicsMode::ansi_colour : GraphicsMode::plain;
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void read_pcboard_12() {
     const PcboardRecord r = read_record("PCBOARD.SYS", "Can't read system file PCBOARD.SYS");
     s.baud_rate = pcboard_12_speed(r, s.local_mode);
     split_caller_name(field(r, 14, 25), true);
-    s.graphics_mode = r.bytes[57] == '0' ? 1 : 3;
+    s.graphics_mode = r.bytes[57] == '0' ? GraphicsMode::plain : GraphicsMode::ansi_colour;
     s.time_allowed = pcboard_12_minutes(r);
 }
 
@@ -112,7 +112,8 @@ void read_pcboard_14_15() {
     s.time_allowed = static_cast<int16_t>(r.bytes[109] | (r.bytes[110] << 8));
     s.com_port = low_8(number_at(field(r, 125, 1), 1));
     if (s.baud_rate == 0) s.com_port = 0;
-    if (s.bbs_type == 6 && (r.bytes[127] & 0x02) != 0) s.graphics_mode = 5;
+    if (s.bbs_type == BbsType::pcboard_15 && (r.bytes[127] & 0x02) != 0)
+        s.graphics_mode = GraphicsMode::rip;
     s.user_first_name = ascii_upper(stripped(s.user_first_name));
     s.user_last_name = ascii_upper(stripped(s.user_last_name));
     s.local_mode = s.baud_rate == 0 || s.com_port == 0;

@@ -126,14 +126,14 @@ TEST_P(Pcboard12, ReadsTheRecord) {
     const Pcb12Case& c = GetParam();
     ScratchDir dir;
     dir.write("PCBOARD.SYS", c.record.bytes);
-    door_session.bbs_type = 4;
+    door_session.bbs_type = BbsType::pcboard_12;
     door_session.com_port = 3;
     door_session.local_mode = true;
     read_drop_file();
     EXPECT_EQ(c.first, door_session.user_first_name);
     EXPECT_EQ(c.last, door_session.user_last_name);
     EXPECT_EQ(c.local, door_session.local_mode);
-    EXPECT_EQ(c.graphics, door_session.graphics_mode);
+    EXPECT_EQ(c.graphics, static_cast<int>(door_session.graphics_mode));
     EXPECT_EQ(c.baud, door_session.baud_rate);
     EXPECT_EQ(c.time, door_session.time_allowed);
     EXPECT_EQ(3, door_session.com_port);
@@ -197,12 +197,12 @@ TEST_P(Pcboard15, ReadsTheRecord) {
     const Pcb15Case& c = GetParam();
     ScratchDir dir;
     dir.write("PCBOARD.SYS", c.record.bytes);  // read as PCBoard.Sys: case ignored
-    door_session.bbs_type = static_cast<uint8_t>(c.bbs_type);
+    door_session.bbs_type = static_cast<BbsType>(c.bbs_type);
     read_drop_file();
     EXPECT_EQ(c.first, door_session.user_first_name);
     EXPECT_EQ(c.last, door_session.user_last_name);
     EXPECT_EQ(c.local, door_session.local_mode);
-    EXPECT_EQ(c.graphics, door_session.graphics_mode);
+    EXPECT_EQ(c.graphics, static_cast<int>(door_session.graphics_mode));
     EXPECT_EQ(c.baud, door_session.baud_rate);
     EXPECT_EQ(c.com, door_session.com_port);
     EXPECT_EQ(c.time, door_session.time_allowed);
@@ -220,7 +220,7 @@ TEST(Pcboard15Names, StrippedNeverBelowOneCharacter) {
     r.text(25, std::string("\0 joe\0\0", 7) + std::string(8, ' '));
     r.text(84, "JOE" + std::string(22, '\0'));
     dir.write("PCBoard.Sys", r.bytes);
-    door_session.bbs_type = 10;
+    door_session.bbs_type = BbsType::pcboard_14;
     read_drop_file();
     EXPECT_EQ("JOE", door_session.user_first_name);
     EXPECT_EQ("", door_session.user_last_name);
@@ -238,7 +238,7 @@ TEST(PcboardShortFile, RuntimeError100) {
     for (int type : {4, 6, 10}) {
         ScratchDir dir;
         dir.write("PCBOARD.SYS", "0123456789");
-        door_session.bbs_type = static_cast<uint8_t>(type);
+        door_session.bbs_type = static_cast<BbsType>(type);
         EXPECT_EQ(100, exit_code_of(read_drop_file)) << type;
         EXPECT_EQ("Runtime error 100", screen_lines()[0]);
     }

@@ -14,5 +14,6 @@ void read_sfdoors_dat() {
     s.com_port = low_8(text_number(drop_line(f, 6)));
     s.local_mode = s.com_port == 0;
     s.time_allowed = low_16_signed(text_number(drop_line(f, 7)));
-    s.graphics_mode = ascii_upper(drop_line(f, 10)) == "TRUE" ? 3 : 1;
+    s.graphics_mode =
+        ascii_upper(drop_line(f, 10)) == "TRUE" ? GraphicsMode::ansi_colour : GraphicsMode::plain;
 }

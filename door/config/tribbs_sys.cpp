@@ -12,7 +12,7 @@ void read_tribbs_sys() {
     local_write_line("Opening TRIBBS.SYS");
     const DropLines f = read_drop_lines("TRIBBS.SYS", 14, "Cannot open TRIBBS.SYS");
     split_caller_name(ascii_upper(drop_line(f, 2)));
-    s.graphics_mode = drop_line(f, 6) == "Y" ? 3 : 1;
+    s.graphics_mode = drop_line(f, 6) == "Y" ? GraphicsMode::ansi_colour : GraphicsMode::plain;
     s.time_allowed = low_16_signed(text_number(drop_line(f, 7)));
     s.node_number = low_8(text_number(drop_line(f, 11)));
     s.com_port = low_8(text_number(drop_line(f, 12)));

@@ -21,9 +21,6 @@ struct LinkState {
 
 LinkState link;
 
-constexpr uint16_t kDefaultBases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-constexpr uint8_t kDefaultIrqs[4] = {4, 3, 4, 3};
-
 bool via_fossil() {
     return link.backend == Backend::fossil && link.fossil_open;
 }
@@ -45,15 +42,8 @@ void link_select_uart() {
     link.backend = Backend::uart;
 }
 
-void link_set_port_table(const uint16_t bases[4], const uint8_t irqs[4]) {
+void link_set_port_table(const std::array<uint16_t, 4>& bases, const std::array<uint8_t, 4>& irqs) {
     uart_set_port_table(bases, irqs);
-}
-
-void link_default_port_table(uint16_t bases[4], uint8_t irqs[4]) {
-    for (int i = 0; i < 4; ++i) {
-        bases[i] = kDefaultBases[i];
-        irqs[i] = kDefaultIrqs[i];
-    }
 }
 
 void link_open(uint8_t port) {

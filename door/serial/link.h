@@ -4,13 +4,14 @@
 // and the wire behind it (platform/channels.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 void link_select_fossil();
 void link_select_uart();
-void link_set_port_table(const uint16_t bases[4], const uint8_t irqs[4]);
-void link_default_port_table(uint16_t bases[4], uint8_t irqs[4]);
+// The I/O base and IRQ of COM ports 1-4 for the UART back-end.
+void link_set_port_table(const std::array<uint16_t, 4>& bases, const std::array<uint8_t, 4>& irqs);
 void link_open(uint8_t port);
 void link_set_speed(uint32_t bps);
 void link_send(uint8_t byte);

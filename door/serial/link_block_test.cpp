@@ -88,9 +88,8 @@ TEST(LinkBlock, UartRingNotEmptyKeepsTheByteByBytePath) {
     pc_serial_reset();
     pc_serial_install_uart(0x3F8, 4);
     link_reset();
-    const uint16_t bases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-    const uint8_t wrong_irqs[4] = {3, 3, 4, 3};
-    link_set_port_table(bases, wrong_irqs);
+    const std::array<uint8_t, 4> wrong_irqs = {3, 3, 4, 3};
+    link_set_port_table(kStandardPortBase, wrong_irqs);
     link_select_uart();
     link_open(1);
     EXPECT_TRUE(uart_block_path_ready());

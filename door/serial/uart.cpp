@@ -41,8 +41,8 @@ struct UartPort {
 
 struct UartDriver {
     UartPort ports[4];
-    uint16_t bases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-    uint8_t irqs[4] = {4, 3, 4, 3};
+    std::array<uint16_t, 4> bases = kStandardPortBase;
+    std::array<uint8_t, 4> irqs = kStandardPortIrq;
     uint8_t current = 1;
     uint16_t in_size = kUartRingSize;
     uint16_t out_size = kUartRingSize;
@@ -271,11 +271,9 @@ void uart_reset() {
     drv.out_size = fresh.out_size;
 }
 
-void uart_set_port_table(const uint16_t bases[4], const uint8_t irqs[4]) {
-    for (int i = 0; i < 4; ++i) {
-        drv.bases[i] = bases[i];
-        drv.irqs[i] = irqs[i];
-    }
+void uart_set_port_table(const std::array<uint16_t, 4>& bases, const std::array<uint8_t, 4>& irqs) {
+    drv.bases = bases;
+    drv.irqs = irqs;
 }
 
 bool uart_open(uint8_t port) {

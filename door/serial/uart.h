@@ -5,6 +5,7 @@
 // interrupt vectors (platform/pc_serial.h, platform/pc_pic.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Status flag bits of a port.
@@ -24,7 +25,7 @@ inline constexpr int kUartWaitLimitMs = 10000;
 
 // Program start: every port closed, rings released, port 1 current.
 void uart_reset();
-void uart_set_port_table(const uint16_t bases[4], const uint8_t irqs[4]);
+void uart_set_port_table(const std::array<uint16_t, 4>& bases, const std::array<uint8_t, 4>& irqs);
 
 // Opens a port (after closing every open one); true when it is open.
 bool uart_open(uint8_t port);

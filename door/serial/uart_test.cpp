@@ -31,10 +31,7 @@ class UartTest : public ::testing::Test {
         wire_open_memory();
         door_session = DoorSession{};
         link_reset();
-        uint16_t bases[4];
-        uint8_t irqs[4];
-        link_default_port_table(bases, irqs);
-        link_set_port_table(bases, irqs);
+        link_set_port_table(kStandardPortBase, kStandardPortIrq);
     }
     void TearDown() override {
         link_reset();
@@ -44,8 +41,8 @@ class UartTest : public ::testing::Test {
     static void fit(Port hw, Port table) {
         pc_serial_reset();
         pc_serial_install_uart(hw.base, hw.irq);
-        const uint16_t bases[4] = {0x3F8, 0x2F8, table.base, 0x2E8};
-        const uint8_t irqs[4] = {4, 3, table.irq, 3};
+        const std::array<uint16_t, 4> bases = {0x3F8, 0x2F8, table.base, 0x2E8};
+        const std::array<uint8_t, 4> irqs = {4, 3, table.irq, 3};
         link_set_port_table(bases, irqs);
         link_select_uart();
     }

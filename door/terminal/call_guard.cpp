@@ -8,6 +8,7 @@
 #include "door/door_session.h"
 #include "door/serial/link.h"
 #include "door/terminal/environment.h"
+#include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
 #include "platform/channels.h"
@@ -103,7 +104,7 @@ uint8_t door_sysop_key(int function) {
             if (door_session.chat_happened) return 0;
             door_session.chat_happened = true;
             door_chat();
-            return 3;  // wakes the waiting game code, which sees chat_happened
+            return key::kChatEnded;  // wakes the waiting game code, which sees chat_happened
         case 7:
             door_session.time_adjust = static_cast<int16_t>(door_session.time_adjust + 5);
             return 0;

@@ -7,6 +7,7 @@
 
 #include "door/door_session.h"
 #include "door/terminal/call_guard.h"
+#include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
 #include "platform/cp437.h"
@@ -97,10 +98,10 @@ void wrap_row(ChatState& chat) {
 void take_key(ChatState& chat, uint8_t key) {
     const char c = static_cast<char>(key);
     door_print(std::string_view(&c, 1));
-    if (key == 8) {
+    if (key == key::kBackspace) {
         door_print(" \b");
         if (!chat.word.empty()) chat.word.pop_back();
-    } else if (key == 13) {
+    } else if (key == key::kEnter) {
         new_row_after_enter(chat);
     } else if (key == ' ') {
         chat.wrap_column = local_where_x();
@@ -122,7 +123,7 @@ void door_chat() {
         key = door_read_key();
         follow_source(chat);
         take_key(chat, key);
-    } while (key != 27);
+    } while (key != key::kEscape);
     door_set_color_pair(7, 0);
     clear_rows(19, 24);
 }

@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include "door/config/config_switches.h"
-#include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/door_session.h"
@@ -29,7 +28,6 @@ void set_start_values() {
     door_session = DoorSession{};
     door_session.multitasker = multitasker;
     terminal_reset();
-    link_default_port_table(door_session.port_base, door_session.port_irq);
 }
 
 void install_hooks() {
@@ -76,8 +74,6 @@ void warn_fossil_not_ready() {
     clock_delay(1500);
 }
 
-constexpr uint8_t kDoor32BbsType = 15;
-
 // The caller may be on the terminal the door was started from: nothing of
 // the console may be drawn there, nor an error line written to it.
 void keep_console_dark(int socket_handle) {
@@ -90,7 +86,7 @@ void keep_console_dark(int socket_handle) {
 // 1 a serial port, 2 a socket handle, which may be the door's standard
 // input/output).
 void guard_door32_caller() {
-    if (door_session.bbs_type == kDoor32BbsType) keep_console_dark(door_session.socket_handle);
+    if (door_session.bbs_type == BbsType::door32) keep_console_dark(door_session.socket_handle);
 }
 
 // Once the wire is open (or the call is local) the console may draw, unless
@@ -112,7 +108,7 @@ void wire_known() {
 
 void door_guard_callers_line() {
     const CallerSwitches c = scan_caller_switches();
-    system_log_set_node(c.node == 0 ? 1 : c.node);
+    system_log_set_node(node_or_first(c.node));
     if (c.caller_on_stdio) keep_console_dark(c.socket_handle);
 }
 
@@ -133,20 +129,19 @@ void door_init(const std::string& config_path) {
     open_link();
     wire_known();
     warn_fossil_not_ready();
-    if (door_session.local_rip && door_session.local_mode) door_session.graphics_mode = 5;
-    if (door_session.graphics_mode != 5 && detect_rip()) door_session.graphics_mode = 5;
+    if (door_session.local_rip && door_session.local_mode)
+        door_session.graphics_mode = GraphicsMode::rip;
+    if (door_session.graphics_mode != GraphicsMode::rip && detect_rip())
+        door_session.graphics_mode = GraphicsMode::rip;
     detect_desqview_api();
     terminal.cur_fore = 7;
     terminal.cur_back = 0;
-    if (door_session.graphics_mode == 3) {
+    if (door_session.graphics_mode == GraphicsMode::ansi_colour) {
         door_set_foreground(door_session.status_fore);
         door_set_background(door_session.status_back);
     }
     door_session.time_limit_on = true;
-    door_session.user_first_name = ascii_upper(cut_text(door_session.user_first_name, 30));
-    door_session.user_last_name = ascii_upper(cut_text(door_session.user_last_name, 30));
     terminal.stacking_on = true;
-    if (door_session.node_number == 0) door_session.node_number = 1;
     settle_multitasker();
     door_set_color_pair(2, 0);
     local_write_line(multitasker_notice());

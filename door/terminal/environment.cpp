@@ -103,7 +103,7 @@ std::string read_rip_answer_on_deadline() {
     std::string answer;
     const int64_t deadline = clock_monotonic_ms() + kRipPolls * kRipPollGapMs;
     for (;;) {
-        if (!link_carrier()) door_carrier_lost();
+        door_check_carrier();
         if (link_byte_waiting()) {
             answer += static_cast<char>(link_receive());
             if (answer.size() >= kRipAnswerLength) break;
@@ -120,7 +120,7 @@ std::string read_rip_answer() {
     if (wait_is_real()) return read_rip_answer_on_deadline();
     std::string answer;
     for (int poll = 1; poll <= kRipPolls && answer.size() < kRipAnswerLength; ++poll) {
-        if (!link_carrier()) door_carrier_lost();
+        door_check_carrier();
         if (link_byte_waiting())
             answer += static_cast<char>(link_receive());
         else if (poll % 50 == 0)

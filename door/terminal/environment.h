@@ -9,7 +9,7 @@ void detect_multitasker();
 // Start-up: kind 5 (DOS 5 or later) becomes 6 unless /W asked to keep the
 // network release.
 void settle_multitasker();
-// Start-up step: looks for DESQview's programming interface; from then on
+// At door start-up, after the RIP probe: looks for DESQview's programming interface; from then on
 // door_give_slice may use the DESQview pause.  True when present.
 bool detect_desqview_api();
 // Sends the RIP query and reads the answer; true for a RIP terminal.

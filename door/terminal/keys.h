@@ -6,6 +6,12 @@
 #include <cstdint>
 
 namespace key {
+// Ctrl-A and Ctrl-N: door_read_key swallows them.
+inline constexpr uint8_t kCtrlA = 1;
+inline constexpr uint8_t kCtrlN = 14;
+// What a sysop chat hands the waiting game code when it ends: Ctrl-C, which
+// no screen takes as a choice, so the game only sees chat_happened and redraws.
+inline constexpr uint8_t kChatEnded = 3;
 inline constexpr uint8_t kBackspace = 8;
 inline constexpr uint8_t kEnter = 13;
 inline constexpr uint8_t kEscape = 27;

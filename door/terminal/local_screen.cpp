@@ -2,20 +2,39 @@
 #include "door/terminal/local_screen.h"
 
 #include "door/door_session.h"
+#include "door/terminal/keys.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "platform/video_bios.h"
 #include "platform/watch_server.h"
 
-void local_window_game() { screen_window(1, 1, 80, 24); }
-void local_window_whole() { screen_window(1, 1, 80, 25); }
-void local_goto(int x, int y) { screen_goto(x, y); }
-int local_where_x() { return screen_where_x(); }
-int local_where_y() { return screen_where_y(); }
-void local_write(std::string_view text) { screen_write(text); }
-void local_write_line(std::string_view text) { screen_write_line(text); }
-void local_clear_window() { screen_clear(); }
-void local_clear_eol() { screen_clear_eol(); }
+void local_window_game() {
+    screen_window(1, 1, 80, 24);
+}
+void local_window_whole() {
+    screen_window(1, 1, 80, 25);
+}
+void local_goto(int x, int y) {
+    screen_goto(x, y);
+}
+int local_where_x() {
+    return screen_where_x();
+}
+int local_where_y() {
+    return screen_where_y();
+}
+void local_write(std::string_view text) {
+    screen_write(text);
+}
+void local_write_line(std::string_view text) {
+    screen_write_line(text);
+}
+void local_clear_window() {
+    screen_clear();
+}
+void local_clear_eol() {
+    screen_clear_eol();
+}
 
 void local_set_foreground(int colour) {
     if (door_session.local_color) screen_set_foreground(colour);
@@ -71,20 +90,24 @@ void local_set_screen_mode(uint8_t mode) {
     int10(r);
 }
 
-bool local_keyboard_present() { return keyboard_present(); }
+bool local_keyboard_present() {
+    return keyboard_present();
+}
 // A watcher's keys count as the local keyboard's (local_read_key, with
 // the watch seam).  An extended key's 0 and scan code come from one source.
 namespace {
 enum class ScanFrom { none, watcher, keyboard } scan_from = ScanFrom::none;
 }
-bool local_key_waiting() { return watch_key_waiting() || keyboard_key_waiting(); }
+bool local_key_waiting() {
+    return watch_key_waiting() || keyboard_key_waiting();
+}
 uint8_t local_read_key() {
     if (scan_from == ScanFrom::watcher && !watch_key_waiting()) scan_from = ScanFrom::none;
     if (scan_from == ScanFrom::keyboard && !keyboard_key_waiting()) scan_from = ScanFrom::none;
     const bool watcher =
         scan_from == ScanFrom::watcher || (scan_from == ScanFrom::none && watch_key_waiting());
     const uint8_t k = watcher ? watch_read_key() : keyboard_read_key();
-    if (k == 0 && scan_from == ScanFrom::none)
+    if (k == key::kExtended && scan_from == ScanFrom::none)
         scan_from = watcher ? ScanFrom::watcher : ScanFrom::keyboard;
     else
         scan_from = ScanFrom::none;

@@ -7,6 +7,7 @@
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
+#include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
 #include "platform/channels.h"
 #include "platform/clock.h"
@@ -19,15 +20,21 @@ DoorHooks door_hooks;
 
 namespace {
 
-constexpr char kEsc = 27;
+constexpr char kEsc = static_cast<char>(key::kEscape);
 
 // PC colour order to ANSI colour order.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-int fore_code(int c) { return 30 + kAnsiColour[c % 8]; }
-int back_code(int c) { return 40 + kAnsiColour[c % 8]; }
+int fore_code(int c) {
+    return 30 + kAnsiColour[c % 8];
+}
+int back_code(int c) {
+    return 40 + kAnsiColour[c % 8];
+}
 
 // Foreground classes: 0 plain, 1 bright, 2 blinking, 3 bright blinking.
-int colour_class(int f) { return f / 8; }
+int colour_class(int f) {
+    return f / 8;
+}
 
 // The bold/blink prefix for a change of class, [new][current].
 constexpr const char* kPrefix[4][4] = {
@@ -40,7 +47,9 @@ constexpr const char* kPrefix[4][4] = {
 const char* prefix_for(int new_fore, int current_fore) {
     return kPrefix[colour_class(new_fore)][colour_class(current_fore)];
 }
-bool is_reset(const char* prefix) { return prefix[0] == '0'; }
+bool is_reset(const char* prefix) {
+    return prefix[0] == '0';
+}
 
 void send_sequence(const std::string& params) {
     std::string s;
@@ -58,23 +67,15 @@ void advance_local_cursor(std::size_t n) {
     if (x <= 80) local_goto(x, local_where_y());
 }
 
-void carrier_lost() {
-    if (door_hooks.carrier_lost) door_hooks.carrier_lost();
-}
-
-// A sysop key may have changed row 25 (the help, the minutes after F7 or
-// F8): the key wait refreshes it soon, not only on the minute.
-bool refresh_soon = false;
-
 // Reads one local key; F1-F10 go to the sysop key handler.  0 means none.
 uint8_t read_local_key() {
     const uint8_t k = local_read_key();
-    if (k != 0) return k;
+    if (k != key::kExtended) return k;
     if (!local_key_waiting()) return 0;
     const uint8_t scan = local_read_key();
-    if (scan >= 59 && scan <= 68 && door_hooks.sysop_key) {
-        refresh_soon = true;
-        return door_hooks.sysop_key(scan - 58);
+    if (scan >= key::kF1 && scan <= key::kF10 && door_hooks.sysop_key) {
+        terminal.refresh_soon = true;
+        return door_hooks.sysop_key(scan - key::kF1 + 1);
     }
     return 0;
 }
@@ -92,7 +93,7 @@ int64_t key_wait_deadline() {
     int64_t d = door_hooks.next_deadline ? door_hooks.next_deadline() : now + 1000;
     const int64_t escape = keyboard_escape_deadline();
     if (escape >= 0) d = std::min(d, escape);
-    if (door_session.status_enabled && (door_session.status_redraw || refresh_soon))
+    if (door_session.status_enabled && (door_session.status_redraw || terminal.refresh_soon))
         d = std::min(d, now + kRedrawSoonMs);
     return d;
 }
@@ -100,7 +101,7 @@ int64_t key_wait_deadline() {
 // The status refresh of the key wait; with the status line off the time
 // limit still holds.
 void refresh_status() {
-    refresh_soon = false;
+    terminal.refresh_soon = false;
     if (door_session.status_enabled) {
         if (door_hooks.update_status) door_hooks.update_status();
     } else if (door_hooks.check_time) {
@@ -138,7 +139,7 @@ uint8_t key_wait() {
     uint8_t key = 0;
     while (key == 0) {
         if (!door_session.local_mode) {
-            if (!link_carrier()) carrier_lost();
+            door_check_carrier();
             if (link_byte_waiting()) {
                 key = link_receive();
                 door_session.last_key_remote = true;
@@ -148,8 +149,7 @@ uint8_t key_wait() {
             key = read_local_key();
             door_session.last_key_remote = false;
         }
-        if (key == 0 && terminal.idle_polls % 100 == 99 && door_hooks.give_slice)
-            give_idle_slice();
+        if (key == 0 && terminal.idle_polls % 100 == 99 && door_hooks.give_slice) give_idle_slice();
         ++terminal.idle_polls;
         if (terminal.idle_polls == 1) refresh_status();
         if (terminal.idle_polls > 1000) terminal.idle_polls = 0;
@@ -179,7 +179,14 @@ std::string pop_command_stack() {
 
 }  // namespace
 
-void terminal_reset() { terminal = TerminalState{}; }
+void terminal_reset() {
+    terminal = TerminalState{};
+}
+
+void door_check_carrier() {
+    if (door_session.local_mode || link_carrier()) return;
+    if (door_hooks.carrier_lost) door_hooks.carrier_lost();
+}
 
 void door_local_foreground(int f) {
     terminal.local_fore = static_cast<uint8_t>(f);
@@ -193,7 +200,7 @@ void door_local_background(int b) {
 
 void door_send_remote(std::string_view text) {
     if (door_session.local_mode) return;
-    if (!link_carrier()) carrier_lost();
+    door_check_carrier();
     link_send_block(text);
 }
 
@@ -227,7 +234,8 @@ void door_print_char(char c) {
 
 void door_goto(int x, int y) {
     local_goto(x, y);
-    door_send_remote(std::string(1, kEsc) + "[" + std::to_string(y) + ";" + std::to_string(x) + "f");
+    door_send_remote(std::string(1, kEsc) + "[" + std::to_string(y) + ";" + std::to_string(x) +
+                     "f");
 }
 
 void door_clear_screen() {
@@ -262,7 +270,8 @@ void door_set_foreground(int f) {
         } else {
             const char* prefix = prefix_for(f, terminal.cur_fore);
             std::string p = prefix + std::to_string(fore_code(f));
-            if (is_reset(prefix) && terminal.cur_back != 0) p += ";" + std::to_string(back_code(terminal.cur_back));
+            if (is_reset(prefix) && terminal.cur_back != 0)
+                p += ";" + std::to_string(back_code(terminal.cur_back));
             send_sequence(p);
         }
     }
@@ -314,7 +323,7 @@ void door_set_color_pair(int f, int b) {
 uint8_t door_read_key() {
     for (;;) {
         const uint8_t k = key_wait();
-        if (k != 1 && k != 14) return k;
+        if (k != key::kCtrlA && k != key::kCtrlN) return k;
     }
 }
 
@@ -327,12 +336,10 @@ namespace {
 constexpr int kKeyWaitingPauseMs = 3;
 constexpr int kKeyWaitingQuietPauseMs = 15;
 constexpr int kQuietAfterPauses = 150;
-int quiet_pauses = 0;
 // A loop that asks again this soon after "no" does nothing but ask (the
 // play loop): on Linux it then sleeps in the one wait until a key or the
 // next deadline, the only things that can change its answer.
 constexpr int64_t kAskedAgainMs = 50;
-int64_t last_no_at = -1;
 
 bool key_there() {
     if (!door_session.local_mode && link_byte_waiting()) return true;
@@ -342,20 +349,22 @@ bool key_there() {
 
 bool door_key_waiting() {
     if (key_there()) {
-        quiet_pauses = 0;
-        last_no_at = -1;
+        terminal.quiet_pauses = 0;
+        terminal.last_no_at = -1;
         return true;
     }
-    if (quiet_pauses < kQuietAfterPauses) ++quiet_pauses;
-    if (wait_is_real() && last_no_at >= 0 && clock_monotonic_ms() - last_no_at < kAskedAgainMs)
+    if (terminal.quiet_pauses < kQuietAfterPauses) ++terminal.quiet_pauses;
+    if (wait_is_real() && terminal.last_no_at >= 0 &&
+        clock_monotonic_ms() - terminal.last_no_at < kAskedAgainMs)
         wait_until(key_wait_deadline());
     else
-        idle_wait(quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs : kKeyWaitingQuietPauseMs);
+        idle_wait(terminal.quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs
+                                                            : kKeyWaitingQuietPauseMs);
     if (key_there()) {
-        last_no_at = -1;
+        terminal.last_no_at = -1;
         return true;
     }
-    last_no_at = clock_monotonic_ms();
+    terminal.last_no_at = clock_monotonic_ms();
     return false;
 }
 
@@ -372,9 +381,9 @@ std::string door_read_line() {
     std::string line;
     for (;;) {
         uint8_t k = door_read_key();
-        if (k == 13) break;
+        if (k == key::kEnter) break;
         if (shown_as_dot(k)) k = '.';
-        if (k == 8) {
+        if (k == key::kBackspace) {
             if (!line.empty()) {
                 line.pop_back();
                 door_print("\b \b");
@@ -405,10 +414,14 @@ int16_t door_number_value(std::string_view s) {
         for (; i < s.size(); ++i) {
             const char c = s[i];
             int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return 0;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return 0;
             value = value * 16 + static_cast<uint32_t>(d);
             any = true;
         }
@@ -429,4 +442,6 @@ int16_t door_number_value(std::string_view s) {
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
 }
 
-int16_t door_read_number() { return door_number_value(door_read_line()); }
+int16_t door_read_number() {
+    return door_number_value(door_read_line());
+}

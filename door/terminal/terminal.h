@@ -16,14 +16,21 @@ struct TerminalState {
     std::string command_stack;
     bool stacking_on = false;  // ";" command stacking in door_read_line
     uint16_t idle_polls = 0;
+    // A sysop key may have changed row 25 (the help, the minutes after F7 or
+    // F8): the key wait refreshes it soon, not only on the minute.
+    bool refresh_soon = false;
+    // door_key_waiting's answers of "no" in a row (up to the quiet count),
+    // and when it last answered so (monotonic ms, -1 after a "yes").
+    int quiet_pauses = 0;
+    int64_t last_no_at = -1;
 };
 
 extern TerminalState terminal;
 
 // The door layer's hooks, filled in by start-up (call guard, time slice).
 struct DoorHooks {
-    void (*carrier_lost)() = nullptr;     // never returns
-    void (*update_status)() = nullptr;    // may end the program
+    void (*carrier_lost)() = nullptr;              // never returns
+    void (*update_status)() = nullptr;             // may end the program
     uint8_t (*sysop_key)(int function) = nullptr;  // F1-F10: key to deliver, 0 none
     void (*give_slice)() = nullptr;
     void (*check_time)() = nullptr;        // the time limit without drawing; may end the program
@@ -33,6 +40,11 @@ struct DoorHooks {
 extern DoorHooks door_hooks;
 
 void terminal_reset();
+
+// The door's one carrier watch: on a remote call whose line has dropped, the
+// carrier-lost hook runs (and ends the program).  Every loop that waits for
+// the caller, and the output to the caller, asks it.
+void door_check_carrier();
 
 void door_print(std::string_view text);
 void door_print_line(std::string_view text);

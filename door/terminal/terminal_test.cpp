@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "door/door_session.h"
 #include "door/terminal/local_screen.h"
 #include "platform/channels.h"
@@ -17,7 +19,7 @@ namespace {
 
 // A remote call on the memory wire with a scripted local keyboard.
 class TerminalTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         screen_reset();
         console_use_null();
@@ -52,12 +54,12 @@ TEST_F(TerminalTest, ColourSequences) {
         {7, 0, true, 12, 1, "\x1b[1;31;44m"},
         {28, 1, true, 3, 0, "\x1b[0;36m"},
         {7, 0, false, 7, 0, ""},
-        {7, 0, false, 32, 8, ""},        // out of range: ignored
-        {7, 0, false, 23, 0, "\x1b[5;37m"},   // plain to blinking
-        {15, 0, false, 31, 0, "\x1b[5;37m"},  // bright to bright blinking
-        {23, 0, false, 31, 0, "\x1b[1;37m"},  // blinking to bright blinking
+        {7, 0, false, 32, 8, ""},                 // out of range: ignored
+        {7, 0, false, 23, 0, "\x1b[5;37m"},       // plain to blinking
+        {15, 0, false, 31, 0, "\x1b[5;37m"},      // bright to bright blinking
+        {23, 0, false, 31, 0, "\x1b[1;37m"},      // blinking to bright blinking
         {31, 2, false, 9, 2, "\x1b[0;1;34;42m"},  // reset restates the background
-        {7, 3, true, 7, 0, "\x1b[0m"},        // only the background differs
+        {7, 3, true, 7, 0, "\x1b[0m"},            // only the background differs
         {4, 0, true, 12, 1, "\x1b[1;31;44m"},
         {12, 1, true, 4, 0, "\x1b[0;31m"},
     };
@@ -68,8 +70,8 @@ TEST_F(TerminalTest, ColourSequences) {
             door_set_color_pair(c.fore, c.back);
         else
             door_set_color(c.fore, c.back);
-        EXPECT_EQ(c.bytes, sent()) << "from " << c.from_fore << "/" << c.from_back << " to " << c.fore
-                                   << "/" << c.back;
+        EXPECT_EQ(c.bytes, sent())
+            << "from " << c.from_fore << "/" << c.from_back << " to " << c.fore << "/" << c.back;
         if (c.fore <= 31 && c.back <= 7) {
             EXPECT_EQ(c.fore, terminal.cur_fore);
             EXPECT_EQ(c.back, terminal.cur_back);
@@ -179,11 +181,12 @@ struct NumberCase {
 
 TEST(DoorNumberValue, Conversions) {
     const NumberCase cases[] = {
-        {"abc", 0}, {"", 0},      {"12x", 0},    {"12 ", 0},   {"  12", 12},   {"$FF", 255},
-        {"$ff", 255}, {"-5", -5}, {"+7", 7},     {"$", 0},     {"-", 0},       {"65535", -1},
+        {"abc", 0},   {"", 0},           {"12x", 0}, {"12 ", 0}, {"  12", 12}, {"$FF", 255},
+        {"$ff", 255}, {"-5", -5},        {"+7", 7},  {"$", 0},   {"-", 0},     {"65535", -1},
         {"65536", 0}, {"32768", -32768}, {"$1G", 0}, {"   ", 0}, {"007", 7},
     };
-    for (const NumberCase& c : cases) EXPECT_EQ(c.value, door_number_value(c.text)) << '"' << c.text << '"';
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(c.value, door_number_value(c.text)) << '"' << c.text << '"';
 }
 
 TEST_F(TerminalTest, ReadKeySwallowsCtrlAAndCtrlN) {
@@ -250,6 +253,25 @@ TEST_F(TerminalTest, StatusRefreshOnFirstPoll) {
     keyboard_script_push("b");
     door_read_key();
     EXPECT_EQ(1, refreshes);
+}
+
+std::vector<int> pauses;
+
+// Given a caller quiet long enough for door_key_waiting's long pause, we
+// expect the next run (terminal_reset) to start again from the short one.
+TEST_F(TerminalTest, QuietPausesStartAgainWithANewRun) {
+    pauses.clear();
+    set_idle_hook([](int ms) {
+        pauses.push_back(ms);
+        clock_advance_ms(ms);
+    });
+    for (int i = 0; i < 200; ++i) ASSERT_FALSE(door_key_waiting());
+    EXPECT_EQ(3, pauses.front());
+    EXPECT_EQ(15, pauses.back());
+    terminal_reset();
+    pauses.clear();
+    EXPECT_FALSE(door_key_waiting());
+    EXPECT_EQ(std::vector<int>{3}, pauses);
 }
 
 TEST_F(TerminalTest, KeyWaitingConsumesNothing) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "door/terminal/terminal.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "platform/cp437.h"
 

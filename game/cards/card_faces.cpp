@@ -2,7 +2,7 @@
 #include "game/cards/card_faces.h"
 
 #include "door/terminal/terminal.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "platform/cp437.h"
 
 CardCursor card_cursor;

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "door/terminal/terminal.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "platform/clock.h"
 
 namespace {
@@ -96,9 +96,8 @@ std::string score_text(int32_t score) {
     return out;
 }
 
-void format_scores(const PlayerRecord& record, int day) {
-    game.day_score_text = score_text(day_entry(record, day).score);
-    game.month_score_text = score_text(record.month_score);
+ScoreTexts format_scores(const PlayerRecord& record, int day) {
+    return {score_text(day_entry(record, day).score), score_text(record.month_score)};
 }
 
 int day_score_column(int32_t score) {

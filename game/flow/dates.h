@@ -33,9 +33,13 @@ void print_number(int16_t n);
 // the right: 0, 800, 1,000, 25,400, 1,234,600.
 std::string score_text(int32_t score);
 
-// Sets day_score_text from the score of day `day` and month_score_text from
-// month_score.
-void format_scores(const PlayerRecord& record, int day);
+// The two score texts of a player: that of day `day` and that of the
+// monthly total.
+struct ScoreTexts {
+    std::string day;
+    std::string month;
+};
+ScoreTexts format_scores(const PlayerRecord& record, int day);
 
 // Column where a day score's text starts so that it ends in column 30, or 0
 // when the score is not printed (above 999,999).

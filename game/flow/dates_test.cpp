@@ -122,8 +122,9 @@ TEST_F(DatesScreenTest, ScoresEndInColumn30) {
         } else {
             expect_text(21, 8, "           ", -1, 7);
         }
-        EXPECT_EQ(score_text(c.day_score), game.day_score_text);
-        EXPECT_EQ(score_text(c.month_score), game.month_score_text);
+        const ScoreTexts texts = format_scores(game.player, game.play_day);
+        EXPECT_EQ(score_text(c.day_score), texts.day);
+        EXPECT_EQ(score_text(c.month_score), texts.month);
     }
 }
 
@@ -135,7 +136,7 @@ TEST_F(DatesScreenTest, ScoresAreThoseOfThePlayDay) {
     game.play_day = 3;
     show_scores();
     expect_text(28, 7, "600", 15, 0);
-    EXPECT_EQ("600", game.day_score_text);
+    EXPECT_EQ("600", format_scores(game.player, game.play_day).day);
 }
 
 }  // namespace

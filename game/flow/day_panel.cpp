@@ -9,8 +9,8 @@
 #include "game/flow/calendar.h"
 #include "game/flow/dates.h"
 #include "game/flow/day_rules.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
-#include "game/records/session.h"
 #include "game/screen/screen.h"
 
 namespace {
@@ -81,7 +81,6 @@ void show_day_champion() {
 }
 
 void show_scores() {
-    format_scores(game.player, game.play_day);
     show_score_fields(day_entry(game.player, game.play_day).score, game.player.month_score);
 }
 

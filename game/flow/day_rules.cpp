@@ -3,7 +3,7 @@
 #include "game/flow/day_rules.h"
 
 #include "game/flow/dates.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 
 int allowance(const PlayerRecord& record, int day) {
     return game.settings.hands_per_day + day_entry(record, day).free_hands;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/records/session.h"
+#include "game/game_session.h"
 
 // Reads lines 1-4 and 7; a line 1 or 2 that is no number ends the program
 // with run-time error 106.

@@ -6,7 +6,7 @@
 #include "door/terminal/terminal.h"
 #include "game/flow/play_loop.h"
 #include "game/flow/screens.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "game/standings/daily_screens.h"
 #include "game/standings/instructions.h"

@@ -6,15 +6,14 @@
 #include "game/flow/maintenance.h"
 
 #include "door/door_session.h"
-#include "door/serial/link.h"
-#include "door/terminal/call_guard.h"
 #include "door/terminal/terminal.h"
 #include "game/flow/dates.h"
 #include "game/flow/screens.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/month_marker.h"
 #include "game/records/roster.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "game/standings/ranking.h"
 #include "platform/clock.h"
@@ -36,11 +35,6 @@ void show_maintenance_box() {
     draw_message_box(true);
     put_at(25, 12, "Performing monthly maintenence. ", 14);
     put_at(35, 15, "PLEASE WAIT            ", 15);
-}
-
-// The box reads no keys, so the key wait's carrier watch does not run here.
-void watch_carrier() {
-    if (!door_session.local_mode && !link_carrier()) door_carrier_lost();
 }
 
 // The note a maintenance leaves in its lock once last month's winner is in
@@ -76,7 +70,7 @@ bool took_over_stale_lock() {
     return true;
 }
 
-// Maintenance steps 3-7: last month's winner named from the roster, the day
+// The champion file's part of the maintenance: last month's winner named from the roster, the day
 // champions reset, the champion file rewritten; the record is kept.
 void close_champion_file() {
     ChampionRecord champions = read_champion_record();
@@ -97,7 +91,8 @@ void wait_for_maintenance_lock() {
     do {
         clock_delay(100);
         check_termination();
-        watch_carrier();
+        // The box reads no keys, so the key wait's carrier watch does not run here.
+        door_check_carrier();
         if (took_over_stale_lock()) return;
     } while (file_exists(door_lock_file_name()));
 }
@@ -141,9 +136,8 @@ LastMonthWinner name_last_months_winner() {
     }
     const PlayerRecord top = read_player(roster, table[0].position);
     file_close(roster);
-    format_scores(top, game.today);
     winner.score = top.month_score;
-    winner.score_text = game.month_score_text;
+    winner.score_text = format_scores(top, game.today).month;
     winner.name =
         (table.size() >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
     return winner;

@@ -8,14 +8,14 @@
 
 #include "game/records/records.h"
 
-// Start-up step 9: returns at once when no lock file exists; otherwise shows
-// the "another node" box and polls every 100 ms until the lock file is gone.
-// Reads no keys; a dropped carrier still ends the call.  A lock left by a
-// process that has died is taken over: this node then holds it, and the
-// month check finishes or releases it.
+// The first of the data-file steps of start-up: returns at once when no lock file exists; otherwise
+// shows the "another node" box and polls every 100 ms until the lock file is gone. Reads no keys; a
+// dropped carrier still ends the call.  A lock left by a process that has died is taken over: this
+// node then holds it, and the month check finishes or releases it.
 void wait_for_maintenance_lock();
 
-// Start-up step 13: creates the month marker when there is none, rewrites it
+// The last of the data-file steps of start-up, once the champion file and
+// the roster exist: creates the month marker when there is none, rewrites it
 // on a new day, and runs the monthly maintenance in a new month.  The lock is
 // taken atomically; a node that finds it taken waits at the lock box and then
 // checks the marker again, so only one node closes the month.

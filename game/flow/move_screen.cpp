@@ -9,7 +9,7 @@
 #include "game/cards/board.h"
 #include "game/flow/day_panel.h"
 #include "game/flow/day_rules.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "platform/cp437.h"
 

@@ -18,7 +18,7 @@
 #include "game/flow/day_rules.h"
 #include "game/flow/move_screen.h"
 #include "game/flow/screens.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "game/standings/bulletins.h"
 #include "game/standings/instructions.h"
@@ -291,8 +291,6 @@ void start_another_hand(GameState& state) {
 
 void quit_game(GameState& state) {
     ++play_day_entry().hand_number;
-    // The score texts stored with the result are those of the day played.
-    format_scores(game.player, game.play_day);
     // A game of a month that another node has closed meanwhile belongs to
     // no month's files: the notice, then the game is over.
     if (check_in_month_closed()) {

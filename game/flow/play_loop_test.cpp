@@ -8,8 +8,8 @@
 #include "door/door_session.h"
 #include "door/terminal/terminal.h"
 #include "game/cards/cards.h"
+#include "game/game_session.h"
 #include "game/records/records.h"
-#include "game/records/session.h"
 #include "tests/support/test_machine.h"
 
 namespace {

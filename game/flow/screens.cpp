@@ -6,7 +6,7 @@
 #include <string>
 
 #include "door/terminal/terminal.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"

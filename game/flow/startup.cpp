@@ -1,15 +1,15 @@
-// The game's part of start-up after the title screen: the wait while another
-// node holds the maintenance lock, today's date, the data files made when
-// missing, and the month marker with the monthly maintenance in a new month.
+// The game's start-up after the title screen: the wait while another node
+// holds the maintenance lock, today's date, the data files created when
+// missing, and the month marker with the monthly maintenance.
 #include "game/flow/startup.h"
 
 #include "door/terminal/terminal.h"
 #include "game/flow/dates.h"
 #include "game/flow/maintenance.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/records.h"
 #include "game/records/roster.h"
-#include "game/records/session.h"
 #include "platform/files.h"
 
 void prepare_data_files() {

@@ -1,5 +1,6 @@
-// The game's part of start-up after the title screen: the maintenance lock
-// wait, today's date, the missing data files and the month marker.
+// The game's start-up after the title screen: the wait while another node
+// holds the maintenance lock, today's date, the data files created when
+// missing, and the month marker with the monthly maintenance.
 #pragma once
 
 void prepare_data_files();

@@ -14,7 +14,7 @@
 #include "game/flow/main_menu.h"
 #include "game/flow/screens.h"
 #include "game/flow/startup.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/program_args.h"

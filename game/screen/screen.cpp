@@ -2,7 +2,7 @@
 #include "game/screen/screen.h"
 
 #include "door/terminal/terminal.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "platform/clock.h"
 
 int shade(int in_colour, int plain) {

@@ -11,9 +11,9 @@
 #include "door/terminal/terminal.h"
 #include "game/flow/dates.h"
 #include "game/flow/screens.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
-#include "game/records/session.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
 
@@ -50,15 +50,16 @@ std::string count_field(int64_t count) {
 
 // ---- player rows ----
 
-// The pieces of one player row (items 1 to 11 of the layout).
+// The pieces of one player row, left to right; the ANSI row puts a colour
+// before the place, the name, the counts and today's score.
 struct RowPieces {
-    std::string lead;          // item 1: three spaces, two for place 10
-    std::string place;         // item 2
-    std::string name_part;     // items 3 to 5
-    std::string counts;        // items 6 to 9
-    std::string today_spaces;  // item 10's spaces
-    std::string today_text;    // item 10's score text
-    std::string month_part;    // item 11
+    std::string lead;          // three spaces, two for place 10 and beyond
+    std::string place;         // the place and "."
+    std::string name_part;     // two spaces, the name padded to 21, a space for a one-digit day
+    std::string counts;        // the last day played with its suffix, days, hands won, free hands
+    std::string today_spaces;  // the spaces that end today's score in column 65
+    std::string today_text;    // today's score text
+    std::string month_part;    // the monthly total, ending in column 78
 };
 
 RowPieces row_pieces(int place, const PlayerRecord& p) {

@@ -1,4 +1,4 @@
-// The bulletin files byte for byte (golden lines written from the layout
+// The bulletin files byte for byte (golden lines written from the bulletin
 // tables), the switches and the error box, and the ANSI file as a caller's
 // terminal shows it.
 #include "game/standings/bulletins.h"
@@ -78,7 +78,7 @@ const std::string kPlainHeading4 =
 TEST_F(BulletinsTest, PlainBulletinOfThreePlayers) {
     write_three_players();
     EXPECT_EQ(0, run(write_bulletins));
-    // Each player row is the layout's items, one literal each.
+    // Each player row piece by piece, one literal each.
     // clang-format off
     std::vector<std::string> want = {
         std::string(28, ' ') + "* December Score Card *",

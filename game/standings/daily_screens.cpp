@@ -8,9 +8,10 @@
 
 #include "door/terminal/terminal.h"
 #include "game/flow/dates.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
-#include "game/records/session.h"
+#include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
 #include "platform/watch_server.h"
@@ -121,18 +122,10 @@ bool more_wanted() {
 
 // Lists the ranked players; false when the caller answered N.
 bool list_day_scores(DosFile& roster, const RankingTable& table, int day) {
-    int row = kFirstRow;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i > 0 && i % kScoresPerPage == 0) {
-            if (!more_wanted()) return false;
-            row = kFirstRow;
-        }
-        PlayerRecord player;
-        if (!read_ranked_player(roster, table[i].position, player)) continue;
-        print_day_score(row, player, day);
-        ++row;
-    }
-    return true;
+    return list_ranked_players(
+        roster, table,
+        {kScoresPerPage, kFirstRow, more_wanted,
+         [day](int32_t, int row, const PlayerRecord& p) { print_day_score(row, p, day); }});
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "door/terminal/terminal.h"
 #include "game/cards/card_faces.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"

@@ -4,31 +4,33 @@
 #include "game/standings/record_game.h"
 
 #include "game/flow/dates.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
-#include "game/records/session.h"
 
 namespace {
 
 constexpr const char* kTiedName = "Player's Tied";
 
 // Only a strictly higher monthly total takes the all-time record.
-void update_all_time_record(ChampionRecord& champions, const PlayerRecord& player) {
+void update_all_time_record(ChampionRecord& champions, const PlayerRecord& player,
+                            const ScoreTexts& texts) {
     if (player.month_score <= champions.record_score) return;
     champions.record_name = player.name;
     champions.record_score = player.month_score;
-    champions.record_score_text = game.month_score_text;
+    champions.record_score_text = texts.month;
 }
 
 // A higher score takes the day; an equal, non-zero score of another player
 // makes the day a tie (the score stays).
-void update_day_champion(ChampionRecord& champions, const PlayerRecord& player, int day) {
+void update_day_champion(ChampionRecord& champions, const PlayerRecord& player, int day,
+                         const ScoreTexts& texts) {
     DayChampion& champion = day_champion(champions, day);
     const int32_t score = day_entry(player, day).score;
     if (score > champion.score) {
         champion.name = player.name.substr(0, kChampionNameCapacity);
         champion.score = score;
-        champion.score_text = game.day_score_text;
+        champion.score_text = texts.day;
     } else if (score == champion.score && champion.score != 0 && champion.name != player.name) {
         champion.name = kTiedName;
     }
@@ -38,11 +40,11 @@ void update_day_champion(ChampionRecord& champions, const PlayerRecord& player, 
 
 void record_game_result() {
     // The texts stored beside the scores are made from the scores themselves.
-    format_scores(game.player, game.play_day);
+    const ScoreTexts texts = format_scores(game.player, game.play_day);
     DosFile roster = open_roster();
     ChampionRecord champions = read_champion_record();
-    update_all_time_record(champions, game.player);
-    update_day_champion(champions, game.player, game.play_day);
+    update_all_time_record(champions, game.player, texts);
+    update_day_champion(champions, game.player, game.play_day, texts);
     write_champion_record(champions);
     write_player_back(roster, game.player, game.player_position, game.new_player);
     file_close(roster);

@@ -8,10 +8,12 @@
 
 #include "door/terminal/terminal.h"
 #include "game/flow/dates.h"
+#include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
-#include "game/records/session.h"
+#include "game/game_session.h"
 #include "game/screen/screen.h"
+#include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
@@ -131,18 +133,8 @@ bool more_wanted() {
 
 // Lists the ranked players; false when the caller answered N.
 bool list_players(DosFile& roster, const RankingTable& table) {
-    int row = kFirstListRow;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i > 0 && i % kPlayersPerPage == 0) {
-            if (!more_wanted()) return false;
-            row = kFirstListRow;
-        }
-        PlayerRecord player;
-        if (!read_ranked_player(roster, table[i].position, player)) continue;
-        print_player_row(static_cast<int32_t>(i + 1), row, player);
-        ++row;
-    }
-    return true;
+    return list_ranked_players(roster, table,
+                               {kPlayersPerPage, kFirstListRow, more_wanted, print_player_row});
 }
 
 void print_press_any_key() {

@@ -1,6 +1,7 @@
 // Shared pieces of the standings screens.
 #include "game/standings/standings_text.h"
 
+#include "door/terminal/keys.h"
 #include "door/terminal/terminal.h"
 
 std::string repeat_char(char byte, int count) {
@@ -24,7 +25,7 @@ void print_more_prompt(int more_fore) {
 bool read_more_answer() {
     for (;;) {
         const uint8_t k = door_read_key();
-        if (k == 'Y' || k == 'y' || k == 13) return true;
+        if (k == 'Y' || k == 'y' || k == key::kEnter) return true;
         if (k == 'N' || k == 'n') return false;
     }
 }

@@ -11,8 +11,8 @@ man=$(MANWIDTH=200 man -l "$src/docs/man/Toolshac.1" 2>/dev/null)
 [[ -n $man ]] || man=$(sed -e 's/\\-/-/g' -e 's/\\(12/½/g' -e 's/^\.[A-Z]* *//' -e 's/"//g' "$src/docs/man/Toolshac.1")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Every BBSTYPE value of the keyword table.
-values=$(grep -o '{"[A-Z0-9]*", [0-9]*}' "$src/door/config/config_keywords.cpp" | sed 's/{"\([A-Z0-9]*\)".*/\1/')
+# Every BBSTYPE value of the table of BBS types.
+values=$(grep -o '{"[A-Z0-9]*", BbsType::' "$src/door/config/bbs_types.cpp" | sed 's/{"\([A-Z0-9]*\)".*/\1/')
 [[ $(wc -w <<< "$values") -ge 15 ]] || fail "BBSTYPE table not found"
 for v in $values; do
     grep -qw -- "$v" <<< "$man" || fail "man page: BBSTYPE $v missing"

@@ -51,7 +51,7 @@ TEST(SetupRoundTrip, TheDoorReadsWhatTheSysopTyped) {
     EXPECT_EQ(s.sysop_first_name, "Mary");
     EXPECT_EQ(s.sysop_last_name, "Ann  Lee");
     EXPECT_EQ(s.bbs_name, "Kestrel Ware BBS") << "the setup program writes no BBSNAME line";
-    EXPECT_EQ(s.bbs_type, 1);
+    EXPECT_EQ(s.bbs_type, BbsType::local);
     EXPECT_FALSE(s.local_color);
     EXPECT_EQ(s.com_port, 2);
     EXPECT_TRUE(s.use_fossil);
@@ -82,7 +82,7 @@ TEST(SetupRoundTrip, AnswersThatWriteNoKeywordLeaveTheDefaults) {
     const DoorSession& s = door_session;
     EXPECT_EQ(s.sysop_first_name, "Mary");
     EXPECT_EQ(s.sysop_last_name, "Ann");
-    EXPECT_EQ(s.bbs_type, 10);
+    EXPECT_EQ(s.bbs_type, BbsType::pcboard_14);
     EXPECT_TRUE(s.local_color);
     EXPECT_EQ(s.com_port, 0);
     EXPECT_FALSE(s.use_fossil);

@@ -10,9 +10,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +19,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -427,9 +426,9 @@ TEST(StalledCaller, SigtermEndsTheDoorBlockedOnItsOutput) {
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(0, kill(door, SIGTERM));
     EXPECT_EQ(0, wait_exit(door, 10'000));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - t0)
-                          .count();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
     std::printf("SIGTERM to exit, caller not reading: %lld ms\n", static_cast<long long>(took));
     EXPECT_LT(took, 3000);
     EXPECT_EQ("", differences(before, snapshot(m))) << "nothing recorded";
@@ -512,9 +511,11 @@ TEST(StalledCaller, TheTimeLimitEndsAStalledOneMinuteCall) {
     const StalledRun run = stall_a_caller("MAXTIME 1", 4000);
     EXPECT_EQ(0, run.code);
     const std::size_t at = run.console.find("Carrier Dropped");
-    EXPECT_EQ(std::string::npos, at)
-        << "the time limit, silent: "
-        << run.console.substr(at == std::string::npos ? 0 : at > 300 ? at - 300 : 0, 400);
+    EXPECT_EQ(std::string::npos, at) << "the time limit, silent: "
+                                     << run.console.substr(at == std::string::npos ? 0
+                                                           : at > 300              ? at - 300
+                                                                                   : 0,
+                                                           400);
     EXPECT_TRUE(run.recorded_nothing);
 }
 
@@ -560,9 +561,9 @@ TEST(SysopKeys, ALoneEscapeResolvesAfter40Ms) {
         console.wait_for("\x01", 10);  // only pumps the screen
         closed = !console.shows("The SYSOP wants to chat with you.");
     }
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - t0)
-                          .count();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
     EXPECT_TRUE(closed) << "the chat still open 3 s after Escape";
     EXPECT_GE(took, 40) << "a lone Escape waits 40 ms for the rest of a sequence";
     EXPECT_LT(took, 1500);
@@ -677,7 +678,7 @@ TEST_F(WireStartUp, AnsiCallerGetsTheStatusBackground) {
     EXPECT_EQ(kWaitingForInput, m.run());
     EXPECT_GT(notice_row, 0);
     EXPECT_EQ(kRipProbe + "\x1b[0m\r\n\x1b[44m", m.sent().substr(0, kRipProbe.size() + 11));
-    EXPECT_EQ(3, door_session.graphics_mode);
+    EXPECT_EQ(GraphicsMode::ansi_colour, door_session.graphics_mode);
 }
 
 // Given a RIP terminal, we expect graphics mode 5, "Rip Detected" locally
@@ -694,7 +695,7 @@ TEST_F(WireStartUp, RipCaller) {
     });
     EXPECT_EQ(kWaitingForInput, m.run());
     EXPECT_TRUE(seen);
-    EXPECT_EQ(5, door_session.graphics_mode);
+    EXPECT_EQ(GraphicsMode::rip, door_session.graphics_mode);
     EXPECT_EQ(kRipProbe + "\x1b[0m\r\n", m.sent().substr(0, kRipProbe.size() + 6));
     EXPECT_NE("\x1b[44m", m.sent().substr(kRipProbe.size() + 6, 5));
 }

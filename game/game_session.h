@@ -1,5 +1,7 @@
-// The game's session values: one set per run, set at start-up and check-in,
-// used across the game.  Game code: never writes to the console or the port.
+// The game's run state: one set of session values per run, set at start-up
+// and check-in, read and changed by every part of the game (flow, cards,
+// standings); the record formats it holds are in game/records.  Game code:
+// never writes to the console or the port.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +46,6 @@ struct GameSession {
     PlayerRecord player;          // working copy of the player's roster record
     int16_t player_position = 0;  // 0-based record number; the record count for a new player
     bool new_player = false;      // not in the roster at check-in: written back by name
-    std::string day_score_text;   // score text of the play day's score (format_scores)
-    std::string month_score_text; // score text of month_score (format_scores)
 
     // The note in a dead node's lock that this node took over: how far that
     // node's monthly maintenance got (game/flow/maintenance.cpp).

@@ -1,3 +1,0 @@
-#include "game/records/session.h"
-
-GameSession game;
