@@ -16,6 +16,7 @@
 #include "game/records/roster.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -116,20 +117,20 @@ const std::string kHeading2 =
 std::vector<std::string> plain_lines(const std::vector<RowPieces>& rows, const ChampionRecord& c) {
     std::vector<std::string> lines;
     lines.push_back(title_indent() + "* " + game.month_name + " Score Card *");
-    lines.push_back(repeat_char('\xDF', 79));
+    lines.push_back(repeat("▀"_cp, 79));
     lines.push_back(kHeading1);
     lines.push_back(kHeading2);
-    lines.push_back("  " + repeat_char('\xC4', 76));
+    lines.push_back("  " + repeat("─"_cp, 76));
     for (int i = 0; i < kListedPlayers; ++i)
         lines.push_back(i < static_cast<int>(rows.size()) ? plain_row(rows[i]) : std::string());
-    lines.push_back(" " + repeat_char('\xCD', 78));
+    lines.push_back(" " + repeat("═"_cp, 78));
     lines.push_back(last_month_indent(c) + "Last Month's High Score Was " + c.last_month_name +
                     " With " + c.last_month_score_text);
-    lines.push_back("    " + repeat_char('\xC4', 71));
+    lines.push_back("    " + repeat("─"_cp, 71));
     lines.push_back(record_indent(c) + "Record High Score Is " + c.record_name + " With " +
                     c.record_score_text);
-    lines.push_back(" " + repeat_char('\xCD', 78));
-    lines.push_back(repeat_char('\xDC', 80));
+    lines.push_back(" " + repeat("═"_cp, 78));
+    lines.push_back(repeat("▄"_cp, 80));
     return lines;
 }
 
@@ -142,21 +143,21 @@ std::vector<std::string> ansi_lines(const std::vector<RowPieces>& rows, const Ch
                     "* " + esc("[1;33;40m") + game.month_name + white + " Score Card" +
                     esc("[31m") + " *");
     lines.push_back(grey + spaces(22));
-    lines.push_back(esc("[2;1H") + red + repeat_char('\xDF', 80));
+    lines.push_back(esc("[2;1H") + red + repeat("▀"_cp, 80));
     lines.push_back(esc("[3;1H") + white + kHeading1);
     lines.push_back(esc("[4;1H") + white + kHeading2);
-    lines.push_back(esc("[5;3H") + white + red + repeat_char('\xC4', 76));
+    lines.push_back(esc("[5;3H") + white + red + repeat("─"_cp, 76));
     for (const RowPieces& r : rows) lines.push_back(ansi_row(r));
-    lines.push_back(esc("[16;2H") + grey + red + repeat_char('\xCD', 78) + " ");
+    lines.push_back(esc("[16;2H") + grey + red + repeat("═"_cp, 78) + " ");
     lines.push_back(esc("[17;1H") + esc("[0;1m") + last_month_indent(c) +
                     "Last Month's High Score Was " + esc("[31m") + c.last_month_name +
                     esc("[0;1m With ") + esc("[33m") + c.last_month_score_text);
-    lines.push_back(esc("[18;5H") + grey + red + repeat_char('\xC4', 71));
+    lines.push_back(esc("[18;5H") + grey + red + repeat("─"_cp, 71));
     lines.push_back(esc("[19;1H") + esc("[0;1m") + record_indent(c) + "Record High Score Is " +
                     esc("[31m") + c.record_name + esc("[0;1m With ") + esc("[33m") +
                     c.record_score_text);
-    lines.push_back(esc("[20;2H") + grey + red + repeat_char('\xCD', 78));
-    lines.push_back(esc("[21;1H") + red + repeat_char('\xDC', 80));
+    lines.push_back(esc("[20;2H") + grey + red + repeat("═"_cp, 78));
+    lines.push_back(esc("[21;1H") + red + repeat("▄"_cp, 80));
     return lines;
 }
 
@@ -183,16 +184,16 @@ void show_bulletin_error() {
     draw_message_box(true);
     door_goto(23, 12);
     door_print("   ");
-    print_in(12, "   ERROR");
-    print_in(15, " Writing Bulletins!   ");
+    put("   ERROR", 12);
+    put(" Writing Bulletins!   ", 15);
     door_print("  ");
     door_goto(23, 14);
     door_print("   ");
-    print_in(14, " Please Notify Sysop That The ");
+    put(" Please Notify Sysop That The ", 14);
     door_print("  ");
     door_goto(23, 15);
     door_print("   ");
-    print_in(14, "  Bulletin Path Is Invalid..  ");
+    put("  Bulletin Path Is Invalid..  ", 14);
     door_print("  ");
     door_read_key();
 }

@@ -14,6 +14,7 @@
 #include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
+#include "platform/cp437.h"
 #include "platform/watch_server.h"
 
 namespace {
@@ -33,9 +34,9 @@ int column_for_month(const int (&columns)[12]) {
 void draw_title(const int (&columns)[12], std::string_view name) {
     door_clear_screen();
     door_goto(column_for_month(columns), 1);
-    print_in(12, "* ");
-    print_in(14, game.month_name);
-    print_in(15, name);
+    put("* ", 12);
+    put(game.month_name, 14);
+    put(name, 15);
     door_set_color(12, 0);
     door_print_line(" *");
 }
@@ -55,8 +56,8 @@ std::string day_with_suffix(int day) {
 void draw_champs_frame() {
     door_goto(27, 2);
     door_set_color(4, 0);
-    door_print_line(repeat_char('\xC4', 28));
-    const std::string rule = "  " + repeat_char('\xDF', 76);
+    door_print_line(repeat("─"_cp, 28));
+    const std::string rule = "  " + repeat("▀"_cp, 76);
     line_at(3, rule);
     door_set_color(14, 0);
     line_at(4, "  Day  Player                    Score    Day  Player                    Score");
@@ -71,11 +72,11 @@ void print_champion(int day, const DayChampion& champion) {
     const int column = day % 2 == 1 ? 3 : 43;
     const int row = kFirstRow + (day - 1) / 2;
     door_goto(column, row);
-    print_in(15, day_with_suffix(day));
+    put(day_with_suffix(day), 15);
     door_goto(column + 5, row);
-    print_in(14, champion.name);
+    put(champion.name, 14);
     door_goto(right_aligned_column(champion.score_text, column + 35), row);
-    print_in(12, champion.score_text);
+    put(champion.score_text, 12);
 }
 
 // ---- Daily Scores ----
@@ -83,24 +84,24 @@ void print_champion(int day, const DayChampion& champion) {
 void draw_scores_frame(int day) {
     door_goto(26, 2);
     door_set_color(4, 0);
-    door_print_line(repeat_char('\xC4', 28));
-    line_at(3, std::string(13, ' ') + repeat_char('\xDF', 53));
+    door_print_line(repeat("─"_cp, 28));
+    line_at(3, std::string(13, ' ') + repeat("▀"_cp, 53));
     door_set_color(14, 0);
     line_at(4, "                   Player          Day -             Score");
     door_set_color(4, 0);
-    line_at(5, std::string(18, ' ') + repeat_char('\xC4', 41));
-    line_at(21, std::string(13, ' ') + repeat_char('\xDC', 53));
+    line_at(5, std::string(18, ' ') + repeat("─"_cp, 41));
+    line_at(21, std::string(13, ' ') + repeat("▄"_cp, 53));
     door_goto(42, 4);
-    print_in(15, day_with_suffix(day));
+    put(day_with_suffix(day), 15);
 }
 
 void print_day_score(int row, const PlayerRecord& p, int day) {
     door_goto(20, row);
-    print_in(15, shown_text(p.name));
+    put(shown_text(p.name), 15);
     const DayEntry& entry = day_entry(p, day);
     if (!entry.started) {
         door_goto(49, row);
-        print_in(12, "Not Played");
+        put("Not Played", 12);
         return;
     }
     const std::string text = score_text(entry.score);
@@ -109,22 +110,14 @@ void print_day_score(int row, const PlayerRecord& p, int day) {
     door_print_line(text);
 }
 
-// The More prompt: true to go on with a fresh page.
-bool more_wanted() {
-    print_more_prompt(game.color_display ? 14 : 15);
-    if (!read_more_answer()) return false;
-    for (int row = kFirstRow; row < kFirstRow + kScoresPerPage; ++row) {
-        door_goto(20, row);
-        door_clear_eol();
-    }
-    return true;
-}
-
 // Lists the ranked players; false when the caller answered N.
 bool list_day_scores(DosFile& roster, const RankingTable& table, int day) {
     return list_ranked_players(
         roster, table,
-        {kScoresPerPage, kFirstRow, more_wanted,
+        {kScoresPerPage, kFirstRow,
+         [] {
+             return more_wanted(shade(14, 15), {20, kFirstRow, kScoresPerPage, false});
+         },
          [day](int32_t, int row, const PlayerRecord& p) { print_day_score(row, p, day); }});
 }
 

@@ -24,18 +24,18 @@ constexpr int kFirstPageRow = 5;
 
 void draw_title() {
     door_goto(21, 1);
-    print_in(14, "**");
-    print_in(15, " Tool-shack Solitaire Instructions ");
+    put("**", 14);
+    put(" Tool-shack Solitaire Instructions ", 15);
     door_set_color(14, 0);
     door_print_line("**");
     const int rule = shade(4, 7);
     door_goto(21, 2);
     door_set_color(rule, 0);
-    door_print_line(repeat_char('\xFE', 39));
+    door_print_line(repeat("■"_cp, 39));
     door_goto(1, 4);
-    door_print(repeat_char('\xDF', 80));
+    door_print(repeat("▀"_cp, 80));
     door_goto(1, 22);
-    door_print(repeat_char('\xDF', 80));
+    door_print(repeat("▀"_cp, 80));
     door_set_color(15, 0);
 }
 

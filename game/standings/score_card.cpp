@@ -11,7 +11,6 @@
 #include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
-#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
@@ -35,9 +34,9 @@ int title_column() {
 void draw_title() {
     door_clear_screen();
     door_goto(title_column(), 1);
-    print_in(shade(12, 7), "* ");
-    print_in(shade(14, 7), game.month_name);
-    print_in(15, " Score Card");
+    put("* ", shade(12, 7));
+    put(game.month_name, shade(14, 7));
+    put(" Score Card", 15);
     door_set_color(shade(12, 7), 0);
     door_print_line(" *");
 }
@@ -45,7 +44,7 @@ void draw_title() {
 void draw_frame() {
     const int rule = shade(4, 7);
     door_goto(1, 2);
-    print_in(rule, repeat_char('\xDF', 80));
+    put(repeat("▀"_cp, 80), rule);
     door_goto(1, 3);
     door_set_color(shade(15, 7), 0);
     door_print_line(
@@ -55,15 +54,15 @@ void draw_frame() {
         "             Name          Played  Played   Won   Hands     Score        Score ");
     door_goto(1, 5);
     door_set_color(rule, 0);
-    door_print_line("  " + repeat_char('\xC4', 76));
+    door_print_line("  " + repeat("─"_cp, 76));
     door_goto(1, 17);
-    door_print(" " + repeat_char('\xCD', 78));
+    door_print(" " + repeat("═"_cp, 78));
     door_goto(1, 19);
-    door_print("    " + repeat_char('\xC4', 71));
+    door_print("    " + repeat("─"_cp, 71));
     door_goto(1, 21);
-    door_print(" " + repeat_char('\xCD', 78));
+    door_print(" " + repeat("═"_cp, 78));
     door_goto(1, 22);
-    door_print(repeat_char('\xDC', 80));
+    door_print(repeat("▄"_cp, 80));
 }
 
 // Half the length of a champion line's two texts, rounded up.
@@ -74,10 +73,10 @@ int half_length(const std::string& name, const std::string& score_text) {
 void print_champion_line(int column, int row, std::string_view lead, const std::string& name,
                          const std::string& score_text) {
     door_goto(column < 1 ? 1 : column, row);
-    print_in(15, lead);
-    print_in(shade(12, 15), name);
-    print_in(15, " With ");
-    print_in(shade(14, 15), score_text);
+    put(lead, 15);
+    put(name, shade(12, 15));
+    put(" With ", 15);
+    put(score_text, shade(14, 15));
 }
 
 void draw_champion_lines(const ChampionRecord& champions) {
@@ -102,7 +101,7 @@ void print_player_row(int32_t place, int row, const PlayerRecord& p) {
     door_goto(place > 9 ? 3 : 4, row);
     door_print(std::to_string(place) + ".");
     door_goto(8, row);
-    print_in(shade(14, 15), shown_text(p.name));
+    put(shown_text(p.name), shade(14, 15));
     door_set_color(15, 0);
     door_goto(p.last_day > 9 ? 29 : 30, row);
     door_print(std::to_string(p.last_day));
@@ -118,30 +117,22 @@ void print_player_row(int32_t place, int row, const PlayerRecord& p) {
     print_score_ending_at(p.month_score, 100000000, 78, row);
 }
 
-// The More prompt: true to go on with a fresh page.
-bool more_wanted() {
-    print_more_prompt(shade(14, 15));
-    if (!read_more_answer()) return false;
-    door_goto(35, 23);
-    door_clear_eol();
-    for (int row = kFirstListRow; row < kFirstListRow + kPlayersPerPage; ++row) {
-        door_goto(3, row);
-        door_clear_eol();
-    }
-    return true;
-}
-
 // Lists the ranked players; false when the caller answered N.
 bool list_players(DosFile& roster, const RankingTable& table) {
-    return list_ranked_players(roster, table,
-                               {kPlayersPerPage, kFirstListRow, more_wanted, print_player_row});
+    return list_ranked_players(
+        roster, table,
+        {kPlayersPerPage, kFirstListRow,
+         [] {
+             return more_wanted(shade(14, 15), {3, kFirstListRow, kPlayersPerPage, true});
+         },
+         print_player_row});
 }
 
 void print_press_any_key() {
     door_goto(32, 23);
-    print_in(15, "* ");
-    print_in(shade(14, 15), "Press Any Key ");
-    print_in(15, "*");
+    put("* ", 15);
+    put("Press Any Key ", shade(14, 15));
+    put("*", 15);
 }
 
 }  // namespace

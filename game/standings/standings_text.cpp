@@ -4,22 +4,13 @@
 #include "door/terminal/keys.h"
 #include "door/terminal/terminal.h"
 
-std::string repeat_char(char byte, int count) {
-    return std::string(static_cast<std::size_t>(count > 0 ? count : 0), byte);
-}
-
-void print_in(int fore, std::string_view text) {
-    door_set_color(fore, 0);
-    door_print(text);
-}
-
 void print_more_prompt(int more_fore) {
     door_goto(35, 23);
-    print_in(more_fore, "More ");
-    print_in(7, "[");
-    print_in(15, "Y/N");
-    print_in(7, "]");
-    print_in(15, " ?");
+    put("More ", more_fore);
+    put("[", colour::light_grey);
+    put("Y/N", colour::white);
+    put("]", colour::light_grey);
+    put(" ?", colour::white);
 }
 
 bool read_more_answer() {
@@ -30,11 +21,20 @@ bool read_more_answer() {
     }
 }
 
+bool more_wanted(int more_fore, const ListedRows& listed) {
+    print_more_prompt(more_fore);
+    if (!read_more_answer()) return false;
+    if (listed.prompt_row) clear_from(35, 23);
+    for (int row = listed.first_row; row < listed.first_row + listed.rows; ++row)
+        clear_from(listed.column, row);
+    return true;
+}
+
 void print_press_any_key_stars() {
     door_goto(32, 23);
-    print_in(12, "*");
-    print_in(15, " Press Any Key ");
-    print_in(12, "*");
+    put("*", colour::light_red);
+    put(" Press Any Key ", colour::white);
+    put("*", colour::light_red);
 }
 
 int right_aligned_column(std::string_view score_text, int end_column) {
