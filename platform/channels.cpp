@@ -10,10 +10,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-
-#include <algorithm>
 
 #include "platform/clock.h"
 #include "platform/idle_wait.h"
@@ -42,7 +41,7 @@ struct WireInside {
     bool modem_known = false;
     int64_t modem_read_at = -1;
     int modem_bits = 0;
-    bool had_dcd = false;  // DCD was seen up: its fall is a hang-up
+    bool had_dcd = false;        // DCD was seen up: its fall is a hang-up
     bool out_is_socket = false;  // written with send(MSG_DONTWAIT)
     bool ready_seen = false;     // the one wait saw the line ready: look at once
     // The program is ending: output may wait only until this time, and
@@ -441,7 +440,8 @@ void wire_flush_output() {
         // On the test clock the line is only looked at; the time moves on.
         const bool fake = clock_is_fake();
         const int rc = wait_poll(p, n, fake ? 0 : timeout);
-        if (fake && rc == 0) clock_advance_ms(std::max<int64_t>(1, std::min<int64_t>(timeout, 1000)));
+        if (fake && rc == 0)
+            clock_advance_ms(std::max<int64_t>(1, std::min<int64_t>(timeout, 1000)));
         if (rc > 0) {
             if (n > 1 && p[1].revents) pull_input();
             if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) {
@@ -481,9 +481,13 @@ short wire_poll_events() {
     return ev;
 }
 
-void wire_note_ready() { inside.ready_seen = true; }
+void wire_note_ready() {
+    inside.ready_seen = true;
+}
 
-bool wire_on_descriptor() { return fd_wire(); }
+bool wire_on_descriptor() {
+    return fd_wire();
+}
 
 void wire_set_final_flush_limit(int ms) {
     inside.ending = true;

@@ -1,8 +1,9 @@
 // Clock stand-in: local time on Linux, or a settable clock for tests.
 #include "platform/clock.h"
 
-#include <ctime>
 #include <time.h>
+
+#include <ctime>
 
 #include "platform/output_flush.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 struct FakeClock {
     bool on = false;
-    int64_t ms = 0;  // milliseconds since 1970-01-01 00:00 of the fake local time
+    int64_t ms = 0;            // milliseconds since 1970-01-01 00:00 of the fake local time
     int64_t wall_step_ms = 0;  // the wall clock's steps since it was set
 };
 FakeClock fake;
@@ -77,8 +78,16 @@ void clock_use_fake(int year, int month, int day, int hour, int minute, int seco
     fake.wall_step_ms = 0;
 }
 
-void clock_step_wall_ms(int64_t ms) { fake.wall_step_ms += ms; }
+void clock_step_wall_ms(int64_t ms) {
+    fake.wall_step_ms += ms;
+}
 
-void clock_advance_ms(int64_t ms) { fake.ms += ms; }
-void clock_use_real() { fake.on = false; }
-bool clock_is_fake() { return fake.on; }
+void clock_advance_ms(int64_t ms) {
+    fake.ms += ms;
+}
+void clock_use_real() {
+    fake.on = false;
+}
+bool clock_is_fake() {
+    return fake.on;
+}

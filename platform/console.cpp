@@ -1,12 +1,13 @@
 // Console stand-in realised on a Linux terminal.
 #include "platform/console.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 
 #include "platform/cp437.h"
 #include "platform/program_end.h"
@@ -47,7 +48,9 @@ void fatal_signal(int sig) {
     std::raise(sig);
 }
 
-void termination_signal(int sig) { request_termination(sig); }
+void termination_signal(int sig) {
+    request_termination(sig);
+}
 
 bool blank_row(const Cell (&row)[kScreenColumns]) {
     for (const Cell& c : row)
@@ -118,11 +121,21 @@ void console_release() {
     if (con.state == Console::State::held) con.state = Console::State::unopened;
 }
 
-bool console_is_held() { return con.state == Console::State::held; }
-bool console_is_null() { return con.state == Console::State::null; }
-bool console_is_open() { return con.state == Console::State::open; }
-int console_input_fd() { return con.state == Console::State::open ? STDIN_FILENO : -1; }
-void console_invalidate() { con.drawn.valid = false; }
+bool console_is_held() {
+    return con.state == Console::State::held;
+}
+bool console_is_null() {
+    return con.state == Console::State::null;
+}
+bool console_is_open() {
+    return con.state == Console::State::open;
+}
+int console_input_fd() {
+    return con.state == Console::State::open ? STDIN_FILENO : -1;
+}
+void console_invalidate() {
+    con.drawn.valid = false;
+}
 
 void console_present() {
     if (con.state == Console::State::unopened) console_open();
@@ -153,7 +166,8 @@ void console_install_signal_handlers() {
     // The other signals whose default is to end the process (a sysop's kill
     // -QUIT, the CPU and file-size limits, stray alarms) end it the same way:
     // terminal given back first, then the signal's own default action.
-    for (int sig : {SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF})
+    for (int sig : {SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2,
+                    SIGVTALRM, SIGPROF})
         std::signal(sig, fatal_signal);
     struct sigaction sa {};
     sa.sa_handler = termination_signal;

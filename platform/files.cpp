@@ -148,7 +148,9 @@ void file_write(DosFile& file, const void* data, std::size_t size) {
     }
 }
 
-void file_write(DosFile& file, std::string_view bytes) { file_write(file, bytes.data(), bytes.size()); }
+void file_write(DosFile& file, std::string_view bytes) {
+    file_write(file, bytes.data(), bytes.size());
+}
 
 int64_t file_append(DosFile& file, std::string_view bytes) {
     if (file.fd < 0) runtime_error(kFileNotOpen);

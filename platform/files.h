@@ -11,7 +11,7 @@ enum DosError : int {
     kFileNotFound = 2,
     kPathNotFound = 3,
     kAccessDenied = 5,
-    kReadError = 100,     // also a short read
+    kReadError = 100,  // also a short read
     kWriteError = 101,
     kFileNotOpen = 103,
     kInvalidNumeric = 106,

@@ -48,8 +48,12 @@ void serve_sources(const pollfd* fds, std::size_t first, std::size_t n) {
 
 }  // namespace
 
-void set_idle_hook(IdleHook hook) { idle_hook = hook; }
-void set_termination_hook(TerminationHook hook) { termination_hook = hook; }
+void set_idle_hook(IdleHook hook) {
+    idle_hook = hook;
+}
+void set_termination_hook(TerminationHook hook) {
+    termination_hook = hook;
+}
 
 void check_termination() {
     const int sig = termination_requested();
@@ -65,9 +69,13 @@ bool idle_wait_saw_input() {
     return s;
 }
 
-int64_t idle_wait_quiet_at() { return quiet_at; }
+int64_t idle_wait_quiet_at() {
+    return quiet_at;
+}
 
-bool wait_is_real() { return idle_hook == nullptr && !clock_is_fake(); }
+bool wait_is_real() {
+    return idle_hook == nullptr && !clock_is_fake();
+}
 
 int wait_poll(pollfd* fds, unsigned long n, int64_t timeout_ms) {
     sigset_t block, old;
@@ -154,8 +162,12 @@ void idle_wait(int max_ms) {
     wait_until(clock_monotonic_ms() + max_ms);
 }
 
-void wait_set_idle_deadline(int64_t deadline_ms) { idle_deadline = deadline_ms; }
-int64_t wait_idle_deadline() { return idle_deadline; }
+void wait_set_idle_deadline(int64_t deadline_ms) {
+    idle_deadline = deadline_ms;
+}
+int64_t wait_idle_deadline() {
+    return idle_deadline;
+}
 
 void wait_release_slice(int pc_ms) {
     if (!wait_is_real()) {
@@ -186,7 +198,9 @@ void set_wait_deadline_hook(int64_t (*next)(), void (*due)()) {
     door_due = due;
 }
 
-int64_t wait_door_deadline() { return door_next && !in_door_due ? door_next() : -1; }
+int64_t wait_door_deadline() {
+    return door_next && !in_door_due ? door_next() : -1;
+}
 
 void wait_door_deadline_due() {
     if (!door_due || in_door_due) return;

@@ -220,8 +220,11 @@ struct ProgramCheck {
 };
 
 const ProgramCheck kProgramChecks[] = {
-    {"ELF binary without execute bits", std::string("\x7f" "ELF\x02", 5), fs::perms::owner_read,
-     false, true},
+    {"ELF binary without execute bits",
+     std::string("\x7f"
+                 "ELF\x02",
+                 5),
+     fs::perms::owner_read, false, true},
     {"#! script", "#!/bin/sh\n", fs::perms::owner_read, false, true},
     {"execute bit for the group only", "x", fs::perms::owner_read | fs::perms::group_exec, false,
      true},
@@ -239,7 +242,8 @@ class LockNameIsProgram : public testing::TestWithParam<ProgramCheck> {};
 // its execute bits, an ELF header or "#!", and nothing else taken for one.
 TEST_P(LockNameIsProgram, RecognisesPrograms) {
     const ProgramCheck& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("toolshac-prog-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("toolshac-prog-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / "Toolshac";

@@ -9,7 +9,9 @@ void set_program_args(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
 }
 
-int program_arg_count() { return static_cast<int>(args.size()); }
+int program_arg_count() {
+    return static_cast<int>(args.size());
+}
 
 std::string program_arg(int index) {
     if (index < 1 || index > program_arg_count()) return "";

@@ -5,5 +5,5 @@
 #include <vector>
 
 void set_program_args(int argc, char** argv);
-int program_arg_count();               // arguments after the program name
-std::string program_arg(int index);    // 1-based; "" when absent
+int program_arg_count();             // arguments after the program name
+std::string program_arg(int index);  // 1-based; "" when absent

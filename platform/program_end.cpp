@@ -10,7 +10,9 @@ ExitProc exit_proc = nullptr;
 volatile std::sig_atomic_t pending_signal = 0;
 }  // namespace
 
-void end_program(int code) { throw ProgramEnd{code}; }
+void end_program(int code) {
+    throw ProgramEnd{code};
+}
 
 ExitProc install_exit_proc(ExitProc proc) {
     ExitProc previous = exit_proc;
@@ -48,6 +50,12 @@ int run_program(int (*body)(int, char**), int argc, char** argv) {
     return code;
 }
 
-void request_termination(int signal_number) { pending_signal = signal_number; }
-int termination_requested() { return pending_signal; }
-void clear_termination_request() { pending_signal = 0; }
+void request_termination(int signal_number) {
+    pending_signal = signal_number;
+}
+int termination_requested() {
+    return pending_signal;
+}
+void clear_termination_request() {
+    pending_signal = 0;
+}

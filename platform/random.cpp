@@ -2,7 +2,9 @@
 
 uint32_t random_seed = 0;
 
-void random_set_seed(uint32_t seed) { random_seed = seed; }
+void random_set_seed(uint32_t seed) {
+    random_seed = seed;
+}
 
 uint16_t random_below(uint16_t n) {
     random_seed = random_seed * 134775813u + 1u;

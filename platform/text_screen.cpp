@@ -14,7 +14,8 @@ void scroll_window_up() {
     for (int row = s.top; row < s.bottom; ++row)
         for (int col = s.left; col <= s.right; ++col)
             s.cells[row - 1][col - 1] = s.cells[row][col - 1];
-    for (int col = s.left; col <= s.right; ++col) s.cells[s.bottom - 1][col - 1] = Cell{' ', s.attr};
+    for (int col = s.left; col <= s.right; ++col)
+        s.cells[s.bottom - 1][col - 1] = Cell{' ', s.attr};
 }
 
 void line_feed() {
@@ -79,8 +80,12 @@ void screen_goto(int x, int y) {
     s.y = ay;
 }
 
-int screen_where_x() { return text_screen.x - text_screen.left + 1; }
-int screen_where_y() { return text_screen.y - text_screen.top + 1; }
+int screen_where_x() {
+    return text_screen.x - text_screen.left + 1;
+}
+int screen_where_y() {
+    return text_screen.y - text_screen.top + 1;
+}
 
 void screen_write(std::string_view text) {
     for (char c : text) put_char(static_cast<uint8_t>(c));
@@ -108,8 +113,12 @@ void screen_clear_eol() {
     s.changed = true;
 }
 
-void screen_set_attr(uint8_t attr) { text_screen.attr = attr; }
-uint8_t screen_attr() { return text_screen.attr; }
+void screen_set_attr(uint8_t attr) {
+    text_screen.attr = attr;
+}
+uint8_t screen_attr() {
+    return text_screen.attr;
+}
 
 void screen_set_foreground(int colour) {
     uint8_t a = text_screen.attr & 0x70;
@@ -122,7 +131,9 @@ void screen_set_background(int colour) {
     text_screen.attr = static_cast<uint8_t>((text_screen.attr & 0x8F) | ((colour & 0x07) << 4));
 }
 
-bool screen_cursor_visible() { return (text_screen.cursor_shape & 0x2000) == 0; }
+bool screen_cursor_visible() {
+    return (text_screen.cursor_shape & 0x2000) == 0;
+}
 
 const Cell& screen_cell(int x, int y) {
     x = std::clamp(x, 1, kScreenColumns);

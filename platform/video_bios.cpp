@@ -26,7 +26,7 @@ void int10(VideoRegs& r) {
                 r.dx = 24;  // rows minus one
             }
             break;
-        case 0x12:  // alternate select: BL 10h EGA information
+        case 0x12:                                     // alternate select: BL 10h EGA information
             if ((r.bx & 0xFF) == 0x10) r.bx = 0x0003;  // BH 0 colour, BL 3 = 256 KB
             break;
         default:

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-void local_window_game();    // rows 1-24
-void local_window_whole();   // all 25 rows (the status line)
+void local_window_game();   // rows 1-24
+void local_window_whole();  // all 25 rows (the status line)
 void local_goto(int x, int y);
 int local_where_x();
 int local_where_y();

@@ -13,7 +13,6 @@
 #include "game/game_session.h"
 #include "game/records/month_marker.h"
 #include "game/records/roster.h"
-#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "platform/cp437.h"
 #include "platform/files.h"

@@ -13,8 +13,9 @@
 namespace {
 
 std::string write_temp(const std::string& text) {
-    const std::string p =
-        (std::filesystem::temp_directory_path() / ("toolshac-settings-" + std::to_string(::getpid()))).string();
+    const std::string p = (std::filesystem::temp_directory_path() /
+                           ("toolshac-settings-" + std::to_string(::getpid())))
+                              .string();
     std::ofstream(p, std::ios::binary) << text;
     return p;
 }
@@ -28,13 +29,14 @@ struct SettingsCase {
 
 TEST(GameSettings, NumbersOfLinesOneAndTwo) {
     const SettingsCase cases[] = {
-        {"9", "2", 5, 2},       {"3", "0", 3, 0},       {"  4 extra", "1", 4, 1}, {"-2", "-1", -2, -1},
-        {"five", "1", -1, 0},   {"", "1", -1, 0},       {"3", "x", -1, 0},        {"99999", "1", -1, 0},
+        {"9", "2", 5, 2},     {"3", "0", 3, 0}, {"  4 extra", "1", 4, 1}, {"-2", "-1", -2, -1},
+        {"five", "1", -1, 0}, {"", "1", -1, 0}, {"3", "x", -1, 0},        {"99999", "1", -1, 0},
     };
     for (const SettingsCase& c : cases) {
         screen_reset();
-        const std::string p = write_temp(std::string(c.line1) + "\r\n" + c.line2 +
-                                         "\r\nansi.ans\r\nplain.asc\r\nSYSOPFIRST A\r\nSYSOPLAST B\r\nMy BBS\r\n");
+        const std::string p =
+            write_temp(std::string(c.line1) + "\r\n" + c.line2 +
+                       "\r\nansi.ans\r\nplain.asc\r\nSYSOPFIRST A\r\nSYSOPLAST B\r\nMy BBS\r\n");
         try {
             const GameSettings s = read_game_settings(p);
             EXPECT_EQ(c.hands, s.hands_per_day) << c.line1;

@@ -13,7 +13,6 @@
 #include "game/records/champion_file.h"
 #include "game/records/month_marker.h"
 #include "game/records/roster.h"
-#include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "game/standings/ranking.h"
 #include "platform/clock.h"

@@ -15,7 +15,9 @@ CallerScreen::CallerScreen(int columns, int rows) : vt_(vterm_new(rows, columns)
     vterm_screen_reset(screen, 1);
 }
 
-CallerScreen::~CallerScreen() { vterm_free(vt_); }
+CallerScreen::~CallerScreen() {
+    vterm_free(vt_);
+}
 
 void CallerScreen::feed(const std::string& bytes) {
     // Printable CP437 goes to the emulator as its UTF-8 glyph; control bytes
@@ -49,7 +51,8 @@ CellView CallerScreen::cell(int x, int y) const {
         ch = b < 0 ? '?' : static_cast<uint8_t>(b);
     }
     int fore = 7, back = 0;
-    if (VTERM_COLOR_IS_INDEXED(&c.fg)) fore = pc_colour(c.fg.indexed.idx) + (c.fg.indexed.idx >= 8 ? 8 : 0);
+    if (VTERM_COLOR_IS_INDEXED(&c.fg))
+        fore = pc_colour(c.fg.indexed.idx) + (c.fg.indexed.idx >= 8 ? 8 : 0);
     if (VTERM_COLOR_IS_DEFAULT_FG(&c.fg)) fore = 7;
     if (VTERM_COLOR_IS_INDEXED(&c.bg)) back = pc_colour(c.bg.indexed.idx);
     if (VTERM_COLOR_IS_DEFAULT_BG(&c.bg)) back = 0;
@@ -72,10 +75,18 @@ int CallerScreen::cursor_y() const {
 #else
 CallerScreen::CallerScreen(int, int) : vt_(nullptr) {}
 CallerScreen::~CallerScreen() {}
-void CallerScreen::feed(const std::string&) { ADD_FAILURE() << "built without libvterm"; }
-CellView CallerScreen::cell(int, int) const { return {' ', 7, 0, false}; }
-int CallerScreen::cursor_x() const { return 1; }
-int CallerScreen::cursor_y() const { return 1; }
+void CallerScreen::feed(const std::string&) {
+    ADD_FAILURE() << "built without libvterm";
+}
+CellView CallerScreen::cell(int, int) const {
+    return {' ', 7, 0, false};
+}
+int CallerScreen::cursor_x() const {
+    return 1;
+}
+int CallerScreen::cursor_y() const {
+    return 1;
+}
 #endif
 
 std::string CallerScreen::row_utf8(int y) const {
@@ -89,14 +100,17 @@ void expect_caller_matches_local(const TestMachine& m, const CallerScreen& calle
         for (int x = 1; x <= 80; ++x) {
             const CellView l = m.cell(x, y);
             const CellView r = caller.cell(x, y);
-            ASSERT_EQ(l.ch, r.ch) << "character at (" << x << ", " << y << ")\nlocal:  " << m.row_utf8(y)
+            ASSERT_EQ(l.ch, r.ch) << "character at (" << x << ", " << y
+                                  << ")\nlocal:  " << m.row_utf8(y)
                                   << "\ncaller: " << caller.row_utf8(y);
             if (l.ch == ' ') {
                 ASSERT_EQ(l.back, r.back) << "background of blank at (" << x << ", " << y << ")";
                 continue;
             }
-            ASSERT_EQ(l.fore, r.fore) << "foreground at (" << x << ", " << y << ")\nlocal: " << m.row_utf8(y);
-            ASSERT_EQ(l.back, r.back) << "background at (" << x << ", " << y << ")\nlocal: " << m.row_utf8(y);
+            ASSERT_EQ(l.fore, r.fore)
+                << "foreground at (" << x << ", " << y << ")\nlocal: " << m.row_utf8(y);
+            ASSERT_EQ(l.back, r.back)
+                << "background at (" << x << ", " << y << ")\nlocal: " << m.row_utf8(y);
             ASSERT_EQ(l.blink, r.blink) << "blink at (" << x << ", " << y << ")";
         }
     }

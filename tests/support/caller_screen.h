@@ -9,7 +9,7 @@
 struct VTerm;
 
 class CallerScreen {
-public:
+  public:
     CallerScreen(int columns = 80, int rows = 25);
     ~CallerScreen();
     CallerScreen(const CallerScreen&) = delete;
@@ -23,7 +23,7 @@ public:
     int cursor_x() const;
     int cursor_y() const;
 
-private:
+  private:
     VTerm* vt_;
 };
 

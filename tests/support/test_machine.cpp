@@ -67,7 +67,9 @@ std::string TestMachine::read_file(const std::string& name) const {
     return s.str();
 }
 
-bool TestMachine::has_file(const std::string& name) const { return fs::exists(fs::path(dir_) / name); }
+bool TestMachine::has_file(const std::string& name) const {
+    return fs::exists(fs::path(dir_) / name);
+}
 
 void TestMachine::use_sample_setup() const {
     for (const auto& entry : fs::directory_iterator(fs::path(source_dir()) / "sample"))
@@ -214,14 +216,18 @@ int TestMachine::run(const std::vector<std::string>& args) {
     return code;
 }
 
-int64_t TestMachine::elapsed_ms() const { return clock_monotonic_ms() - start_ms_; }
+int64_t TestMachine::elapsed_ms() const {
+    return clock_monotonic_ms() - start_ms_;
+}
 
 CellView TestMachine::cell(int x, int y) const {
     const Cell& c = screen_cell(x, y);
     return {c.ch, c.attr & 0x0F, (c.attr >> 4) & 0x07, (c.attr & 0x80) != 0};
 }
 
-std::string TestMachine::text(int x, int y, int count) const { return screen_text(x, y, count); }
+std::string TestMachine::text(int x, int y, int count) const {
+    return screen_text(x, y, count);
+}
 
 std::string TestMachine::row_utf8(int y) const {
     return cp437::to_utf8(screen_text(1, y, kScreenColumns), false);
@@ -249,4 +255,6 @@ void TestMachine::expect_text(int x, int y, const std::string& utf8, int fore, i
     }
 }
 
-void TestMachine::expect_text(int x, int y, const std::string& utf8) const { expect_text(x, y, utf8, -1, -1); }
+void TestMachine::expect_text(int x, int y, const std::string& utf8) const {
+    expect_text(x, y, utf8, -1, -1);
+}

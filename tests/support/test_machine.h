@@ -28,7 +28,7 @@ struct CellView {
 };
 
 class TestMachine {
-public:
+  public:
     TestMachine();
     ~TestMachine();
     TestMachine(const TestMachine&) = delete;
@@ -90,7 +90,7 @@ public:
     // Internal: the idle hook's work.
     void on_idle(int ms);
 
-private:
+  private:
     struct Step {
         enum Kind { keys, caller, wait, hangup, action, until_text } kind;
         std::string bytes;

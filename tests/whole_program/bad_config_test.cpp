@@ -25,8 +25,9 @@ TEST(BadConfig, RandomBytes) {
 TEST(BadConfig, VeryLongLines) {
     TestMachine m;
     const std::string long_line(10000, 'x');
-    m.write_config({"3" + std::string(10000, ' ') + "9", "2", long_line, long_line, "SYSOPFIRST " + long_line,
-                    "SYSOPLAST " + long_line, long_line, "BBSNAME " + long_line, "BBSTYPE LOCAL"});
+    m.write_config({"3" + std::string(10000, ' ') + "9", "2", long_line, long_line,
+                    "SYSOPFIRST " + long_line, "SYSOPLAST " + long_line, long_line,
+                    "BBSNAME " + long_line, "BBSTYPE LOCAL"});
     EXPECT_EQ(kWaitingForInput, m.run());
     EXPECT_EQ("Press Any Key", m.text(34, 23, 13));
 }

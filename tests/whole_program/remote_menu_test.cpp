@@ -13,8 +13,9 @@ void remote_setup(TestMachine& m) {
     m.write_config({"3", "2", "", "", "SYSOPFIRST Tavo", "SYSOPLAST Ren", "Kestrel Ware BBS",
                     "BBSTYPE DOORSYS"});
     std::string door_sys;
-    const char* lines[] = {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "Mary Smith",
-                           "Springfield", "555", "555", "PW", "30", "12", "01/15/26", "2700", "45", "GR"};
+    const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
+                           "Y",     "Y",     "Mary Smith", "Springfield", "555",   "555", "PW",
+                           "30",    "12",    "01/15/26",   "2700",        "45",    "GR"};
     for (const char* l : lines) door_sys += std::string(l) + "\r\n";
     m.write_file("DOOR.SYS", door_sys);
 }

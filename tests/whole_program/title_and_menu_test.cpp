@@ -32,11 +32,15 @@ TEST(StartUp, TitleScreenCellByCell) {
     TestMachine m;
     m.use_sample_setup();
     EXPECT_EQ(kWaitingForInput, m.run());
-    m.expect_text(10, 4, std::string(63 * 3, ' ').replace(0, std::string::npos, [] {
-        std::string s;
-        for (int i = 0; i < 63; ++i) s += "▄";
-        return s;
-    }()), 4, 0);
+    m.expect_text(10, 4,
+                  std::string(63 * 3, ' ')
+                      .replace(0, std::string::npos,
+                               [] {
+                                   std::string s;
+                                   for (int i = 0; i < 63; ++i) s += "▄";
+                                   return s;
+                               }()),
+                  4, 0);
     m.expect_text(28, 6, "   Kestrel Ware Presents   ", 7, 0);
     m.expect_text(10, 8, "▓", 4, 0);
     m.expect_text(11, 8, "▒", 7, 0);
