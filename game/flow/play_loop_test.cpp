@@ -18,16 +18,7 @@ constexpr int64_t kMinute = 60 * 1000;
 
 // The sample setup with a DOOR.SYS caller on COM1 (45 minutes), at the board.
 void to_the_board(TestMachine& m) {
-    m.use_sample_setup();
-    std::string cfg = m.read_file("TOOLSHAC.CFG");
-    cfg.replace(cfg.find("BBSTYPE LOCAL"), 13, "BBSTYPE DOORSYS");
-    m.write_file("TOOLSHAC.CFG", cfg);
-    std::string door_sys;
-    const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
-                           "Y",     "Y",     "Mary Smith", "Springfield", "555",   "555", "PW",
-                           "30",    "12",    "01/15/26",   "2700",        "45",    "GR"};
-    for (const char* l : lines) door_sys += std::string(l) + "\r\n";
-    m.write_file("DOOR.SYS", door_sys);
+    m.use_sample_door_sys_caller();
     m.set_clock(2026, 3, 9, 10, 0, 0);
     m.wait_for_text("Press Any Key").caller_types(" ");
     m.wait_for_text("M A I N").caller_types("1");

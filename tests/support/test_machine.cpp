@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "door/serial/link.h"
 #include "game/flow/toolshac_main.h"
@@ -76,6 +77,39 @@ void TestMachine::use_sample_setup() const {
         if (entry.is_regular_file())
             fs::copy_file(entry.path(), fs::path(dir_) / entry.path().filename(),
                           fs::copy_options::overwrite_existing);
+}
+
+void TestMachine::use_sample_door_sys_caller(const std::string& caller, int minutes) const {
+    use_sample_setup();
+    std::string cfg = read_file("TOOLSHAC.CFG");
+    const std::size_t at = cfg.find("BBSTYPE LOCAL");
+    if (at == std::string::npos)
+        throw std::runtime_error("sample TOOLSHAC.CFG without BBSTYPE LOCAL");
+    cfg.replace(at, 13, "BBSTYPE DOORSYS");
+    write_file("TOOLSHAC.CFG", cfg);
+    const std::string lines[] = {"COM1:",
+                                 "38400",
+                                 "8",
+                                 "1",
+                                 "38400",
+                                 "Y",
+                                 "Y",
+                                 "Y",
+                                 "Y",
+                                 caller,
+                                 "Springfield",
+                                 "555",
+                                 "555",
+                                 "PW",
+                                 "30",
+                                 "12",
+                                 "01/15/26",
+                                 "2700",
+                                 std::to_string(minutes),
+                                 "GR"};
+    std::string door_sys;
+    for (const std::string& l : lines) door_sys += l + "\r\n";
+    write_file("DOOR.SYS", door_sys);
 }
 
 void TestMachine::write_config(const std::vector<std::string>& lines) const {

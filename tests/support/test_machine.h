@@ -41,6 +41,10 @@ class TestMachine {
     bool has_file(const std::string& name) const;
     // Copies sample/ of the source tree into the door directory.
     void use_sample_setup() const;
+    // The sample setup reading a caller from DOOR.SYS (BBSTYPE DOORSYS), and
+    // that DOOR.SYS: `caller` on COM1 at 38400 bps, `minutes` left, colour.
+    void use_sample_door_sys_caller(const std::string& caller = "Mary Smith",
+                                    int minutes = 45) const;
     // Writes TOOLSHAC.CFG from lines (joined with CR LF).
     void write_config(const std::vector<std::string>& lines) const;
 

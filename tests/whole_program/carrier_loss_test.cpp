@@ -35,18 +35,11 @@ std::string f_key(int n) {
 // The sample setup with a DOOR.SYS caller, MARY SMITH (45 minutes), and the
 // given hands per day and make-up days.
 void remote_setup(TestMachine& m, int hands_per_day, int make_up_days) {
-    m.use_sample_setup();
+    m.use_sample_door_sys_caller();
     std::string cfg = m.read_file("TOOLSHAC.CFG");
     cfg.replace(0, cfg.find("TOOLSHAC.ANS"),
                 std::to_string(hands_per_day) + "\r\n" + std::to_string(make_up_days) + "\r\n");
-    cfg.replace(cfg.find("BBSTYPE LOCAL"), 13, "BBSTYPE DOORSYS");
     m.write_file("TOOLSHAC.CFG", cfg);
-    std::string door_sys;
-    const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
-                           "Y",     "Y",     "Mary Smith", "Springfield", "555",   "555", "PW",
-                           "30",    "12",    "01/15/26",   "2700",        "45",    "GR"};
-    for (const char* l : lines) door_sys += std::string(l) + "\r\n";
-    m.write_file("DOOR.SYS", door_sys);
 }
 
 // Twelve players who played on the 15th (one page of the score card and the

@@ -19,18 +19,7 @@ namespace {
 
 // The sample setup with a DOOR.SYS caller, MARY SMITH, on COM1 (45 minutes).
 void remote_setup(TestMachine& m) {
-    m.use_sample_setup();
-    std::string cfg = m.read_file("TOOLSHAC.CFG");
-    const std::size_t at = cfg.find("BBSTYPE LOCAL");
-    ASSERT_NE(std::string::npos, at);
-    cfg.replace(at, 13, "BBSTYPE DOORSYS");
-    m.write_file("TOOLSHAC.CFG", cfg);
-    std::string door_sys;
-    const char* lines[] = {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
-                           "Y",     "Y",     "Mary Smith", "Springfield", "555",   "555", "PW",
-                           "30",    "12",    "01/15/26",   "2700",        "45",    "GR"};
-    for (const char* l : lines) door_sys += std::string(l) + "\r\n";
-    m.write_file("DOOR.SYS", door_sys);
+    m.use_sample_door_sys_caller();
 }
 
 // From the title to the board.

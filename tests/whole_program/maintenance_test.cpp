@@ -869,18 +869,7 @@ class LockBoxRemote : public ::testing::TestWithParam<LockBoxEnd> {};
 // alone.
 TEST_P(LockBoxRemote, EndsWhileWaiting) {
     TestMachine m;
-    m.use_sample_setup();
-    std::string cfg = m.read_file("TOOLSHAC.CFG");
-    const std::size_t at = cfg.find("BBSTYPE LOCAL");
-    ASSERT_NE(std::string::npos, at);
-    cfg.replace(at, 13, "BBSTYPE DOORSYS");
-    m.write_file("TOOLSHAC.CFG", cfg);
-    std::string door_sys;
-    for (const char* l : {"COM1:", "38400", "8",          "1",           "38400", "Y",   "Y",
-                          "Y",     "Y",     "John Smith", "Springfield", "555",   "555", "PW",
-                          "30",    "12",    "01/15/26",   "2700",        "45",    "GR"})
-        door_sys += std::string(l) + "\r\n";
-    m.write_file("DOOR.SYS", door_sys);
+    m.use_sample_door_sys_caller("John Smith");
     m.write_file("Toolshac.Cmp", champion_image());
     m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400}}));
     m.write_file("Toolshac.log", marker_image("December", 31, 0));
