@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/fd_write.h"
 #include "platform/program_end.h"
 #include "platform/screen_render.h"
 #include "platform/text_screen.h"
@@ -29,19 +30,9 @@ Console con;
 // fixed string and a saved termios.
 constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 void fatal_signal(int sig) {
     if (con.state == Console::State::open) {
-        write_all(con.fd, kRestore, sizeof kRestore - 1);
+        fd_write_all(con.fd, std::string_view(kRestore, sizeof kRestore - 1));
         if (con.saved_valid) tcsetattr(con.fd, TCSANOW, &con.saved);
     }
     std::signal(sig, SIG_DFL);
@@ -79,7 +70,7 @@ void print_last_screen() {
         }
         out += "\x1b[0m\r\n";
     }
-    write_all(con.fd, out.data(), out.size());
+    fd_write_all(con.fd, out);
 }
 
 }  // namespace
@@ -105,7 +96,7 @@ void console_open() {
     con.state = Console::State::open;
     con.drawn.valid = false;
     const char enter[] = "\x1b[?1049h\x1b[H\x1b[2J";
-    write_all(con.fd, enter, sizeof enter - 1);
+    fd_write_all(con.fd, std::string_view(enter, sizeof enter - 1));
 }
 
 void console_use_null() {
@@ -148,13 +139,13 @@ void console_present() {
     std::string out;
     render_frame(out, FrameView{s.cells, s.x, s.y, cursor}, con.drawn, RenderCharset::utf8);
     for (; text_screen.bells > 0; --text_screen.bells) out += '\a';
-    write_all(con.fd, out.data(), out.size());
+    fd_write_all(con.fd, out);
     text_screen.changed = false;
 }
 
 void console_close() {
     if (con.state != Console::State::open) return;
-    write_all(con.fd, kRestore, sizeof kRestore - 1);
+    fd_write_all(con.fd, std::string_view(kRestore, sizeof kRestore - 1));
     if (con.saved_valid) tcsetattr(con.fd, TCSANOW, &con.saved);
     con.state = Console::State::closed;
     // A run that ended by an error leaves its last screen readable.

@@ -11,6 +11,7 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/fd_write.h"
 #include "platform/program_end.h"
 #include "platform/system_log.h"
 #include "platform/text_screen.h"
@@ -264,17 +265,6 @@ std::string unpredictable_part() {
     return part;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The file a rewrite of `path` changes: the end of its chain of symbolic
 // links, so that a link the sysop set stays a link to the rewritten file.
 bool rewrite_target(const std::string& path, std::string& target, int* error) {
@@ -297,7 +287,7 @@ bool rewrite_target(const std::string& path, std::string& target, int* error) {
 bool rewrite_in_place(const std::string& target, std::string_view bytes, int* error) {
     DosFile f;
     if (!open_with(target, O_WRONLY, f, error)) return false;
-    if (::ftruncate(f.fd, 0) != 0 || !write_all(f.fd, bytes)) {
+    if (::ftruncate(f.fd, 0) != 0 || !fd_write_all(f.fd, bytes)) {
         ::close(f.fd);
         runtime_error(kWriteError);
     }
@@ -361,7 +351,7 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
         ::fchmod(fd, old.st_mode & 0777);
         if (old.st_gid != ::getegid()) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
-    if (!write_all(fd, bytes)) {
+    if (!fd_write_all(fd, bytes)) {
         ::close(fd);
         ::unlink(temp.c_str());
         runtime_error(kWriteError);

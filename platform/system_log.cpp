@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/fd_write.h"
+
 namespace {
 
 struct SystemLog {
@@ -54,18 +56,6 @@ bool stderr_is_callers_line() {
     return false;
 }
 
-void write_all(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t size = text.size();
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 }  // namespace
 
 void system_log_use_real() {
@@ -99,7 +89,7 @@ void system_log_finish() {
     log_state.pending_stderr.clear();
     if (text.empty() || stderr_is_callers_line()) return;
     if (log_state.real)
-        write_all(STDERR_FILENO, text);
+        fd_write_all(STDERR_FILENO, text);
     else
         log_state.memory_stderr += text;
 }

@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/fd_write.h"
 #include "platform/keyboard.h"
 #include "platform/screen_render.h"
 #include "platform/watch_protocol.h"
@@ -36,15 +37,6 @@ struct Options {
     bool charset_given = false;
     std::string error;
 };
-
-void write_all(int fd, std::string_view s) {
-    while (!s.empty()) {
-        const ssize_t n = ::write(fd, s.data(), s.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        s.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 bool parse_number(std::string_view s, int& out) {
     if (s.empty() || s.size() > 9) return false;
@@ -155,7 +147,7 @@ int list_nodes(const Options& o, const WatchTerminal& t) {
         out += "  " + std::to_string(d.pid) + "\n";
     }
     if (shown == 0) out = "No nodes running in " + o.dir + "\n";
-    write_all(t.out_fd, out);
+    fd_write_all(t.out_fd, out);
     return 0;
 }
 
@@ -174,7 +166,7 @@ constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 void restore_terminal() {
     if (raw_term.fd < 0) return;
-    write_all(raw_term.fd, kRestore);
+    fd_write_all(raw_term.fd, kRestore);
     if (raw_term.saved_valid) tcsetattr(raw_term.fd, TCSANOW, &raw_term.saved);
     raw_term = RawTerminal{};
 }
@@ -211,7 +203,7 @@ void enter_raw(const WatchTerminal& t) {
         raw.c_cc[VTIME] = 0;
         tcsetattr(t.in_fd, TCSANOW, &raw);
     }
-    write_all(t.out_fd, "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J");
+    fd_write_all(t.out_fd, "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J");
 }
 
 struct Attached {
@@ -296,13 +288,13 @@ void draw(Attached& a, const WatchTerminal& t, RenderCharset charset) {
     if (!a.have_screen) return;
     if (resized) {
         resized = 0;
-        write_all(t.out_fd, "\x1b[0m\x1b[2J");
+        fd_write_all(t.out_fd, "\x1b[0m\x1b[2J");
         a.drawn.valid = false;
     }
     std::string out;
     render_frame(out, FrameView{a.screen.cells, a.screen.x, a.screen.y, a.screen.cursor}, a.drawn,
                  charset);
-    write_all(t.out_fd, out);
+    fd_write_all(t.out_fd, out);
 }
 
 void view_loop(Attached& a, const WatchTerminal& t, RenderCharset charset) {
@@ -346,7 +338,7 @@ bool pick_door(const Options& o, const WatchTerminal& t, DoorSocket& out) {
     const std::string which =
         o.pid ? "process " + std::to_string(o.pid) : "node " + std::to_string(o.node);
     if (match.empty()) {
-        write_all(t.err_fd, "toolwatch: no door runs as " + which + " in " + o.dir + "\n");
+        fd_write_all(t.err_fd, "toolwatch: no door runs as " + which + " in " + o.dir + "\n");
         return false;
     }
     if (match.size() > 1) {
@@ -354,7 +346,7 @@ bool pick_door(const Options& o, const WatchTerminal& t, DoorSocket& out) {
                         " (a misconfiguration); attach to one with -p PID:\n";
         for (const DoorSocket& d : match)
             s += "  node " + std::to_string(d.node) + "  pid " + std::to_string(d.pid) + "\n";
-        write_all(t.err_fd, s);
+        fd_write_all(t.err_fd, s);
         return false;
     }
     out = match[0];
@@ -369,19 +361,19 @@ bool greet(Attached& a, const DoorSocket& d, const WatchTerminal& t) {
     WatchMessage m;
     WatchDoorHello hello;
     if (!read_message(a.fd, a.from_door, m, 3000) || !watch_decode_door_hello(m, hello)) {
-        write_all(t.err_fd,
-                  "toolwatch: node " + std::to_string(d.node) + " did not answer as a door\n");
+        fd_write_all(t.err_fd,
+                     "toolwatch: node " + std::to_string(d.node) + " did not answer as a door\n");
         return false;
     }
     if (hello.version != kWatchVersion) {
-        write_all(t.err_fd, "toolwatch: node " + std::to_string(d.node) +
-                                " speaks watch protocol " + std::to_string(hello.version) +
-                                ", this toolwatch " + std::to_string(kWatchVersion) + "\n");
+        fd_write_all(t.err_fd, "toolwatch: node " + std::to_string(d.node) +
+                                   " speaks watch protocol " + std::to_string(hello.version) +
+                                   ", this toolwatch " + std::to_string(kWatchVersion) + "\n");
         return false;
     }
     // The status, or the reason for being sent away.
     if (!read_message(a.fd, a.from_door, m, 3000)) {
-        write_all(t.err_fd, "toolwatch: node " + std::to_string(d.node) + " did not answer\n");
+        fd_write_all(t.err_fd, "toolwatch: node " + std::to_string(d.node) + " did not answer\n");
         return false;
     }
     WatchEndInfo e;
@@ -389,7 +381,7 @@ bool greet(Attached& a, const DoorSocket& d, const WatchTerminal& t) {
         std::string s = "toolwatch: node " + std::to_string(d.node) +
                         " refused: " + std::string(watch_end_words(e.cause));
         if (!e.text.empty()) s += " (" + e.text + ")";
-        write_all(t.err_fd, s + "\n");
+        fd_write_all(t.err_fd, s + "\n");
         return false;
     }
     a.node = d.node;
@@ -429,8 +421,8 @@ int attach(const Options& o, const WatchTerminal& t) {
     if (!pick_door(o, t, d)) return 1;
     const Connection c = connect_door(d);
     if (c.fd < 0) {
-        write_all(t.err_fd, "toolwatch: node " + std::to_string(d.node) + ": " +
-                                connect_problem(c.error) + "\n");
+        fd_write_all(t.err_fd, "toolwatch: node " + std::to_string(d.node) + ": " +
+                                   connect_problem(c.error) + "\n");
         return 1;
     }
     Attached a;
@@ -445,7 +437,7 @@ int attach(const Options& o, const WatchTerminal& t) {
     restore_terminal();
     if (a.detached || stop_signal) hang_up_gently(a.fd);
     ::close(a.fd);
-    write_all(t.out_fd, how_it_ended(a));
+    fd_write_all(t.out_fd, how_it_ended(a));
     return a.broken ? 1 : 0;
 }
 
@@ -475,17 +467,17 @@ std::string toolwatch_usage() {
 int toolwatch_main(int argc, char** argv, const WatchTerminal& term) {
     Options o = parse_options(argc, argv);
     if (o.help) {
-        write_all(term.out_fd, toolwatch_usage());
+        fd_write_all(term.out_fd, toolwatch_usage());
         return 0;
     }
     if (!o.error.empty()) {
-        write_all(term.err_fd, "toolwatch: " + o.error + "\n" + toolwatch_usage());
+        fd_write_all(term.err_fd, "toolwatch: " + o.error + "\n" + toolwatch_usage());
         return 1;
     }
     if (!o.charset_given) o.charset = charset_of_locale();
     if (::chdir(o.dir.c_str()) != 0) {
-        write_all(term.err_fd, "toolwatch: cannot open the door directory " + o.dir + ": " +
-                                   std::strerror(errno) + "\n");
+        fd_write_all(term.err_fd, "toolwatch: cannot open the door directory " + o.dir + ": " +
+                                      std::strerror(errno) + "\n");
         return 1;
     }
     if (o.node == 0 && o.pid == 0) return list_nodes(o, term);
