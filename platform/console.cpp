@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/fd_write.h"
 #include "platform/program_end.h"
+#include "platform/raw_terminal.h"
 #include "platform/screen_render.h"
 #include "platform/text_screen.h"
 
@@ -84,13 +85,8 @@ void console_open() {
     con.fd = STDOUT_FILENO;
     if (tcgetattr(con.fd, &con.saved) == 0) {
         con.saved_valid = true;
-        termios raw = con.saved;
         // Raw keys, no signals from Ctrl-C: the break keys are off for the run.
-        raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-        raw.c_cflag |= CS8;
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 0;
+        const termios raw = raw_terminal_mode(con.saved, 0);
         tcsetattr(con.fd, TCSANOW, &raw);
     }
     con.state = Console::State::open;

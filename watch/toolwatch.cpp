@@ -19,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/fd_write.h"
 #include "platform/keyboard.h"
+#include "platform/raw_terminal.h"
 #include "platform/screen_render.h"
 #include "platform/watch_protocol.h"
 #include "watch/watch_client.h"
@@ -195,12 +196,7 @@ void enter_raw(const WatchTerminal& t) {
     raw_term.fd = t.out_fd;
     if (tcgetattr(t.in_fd, &raw_term.saved) == 0) {
         raw_term.saved_valid = true;
-        termios raw = raw_term.saved;
-        raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-        raw.c_cflag |= CS8;
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
+        const termios raw = raw_terminal_mode(raw_term.saved, 1);
         tcsetattr(t.in_fd, TCSANOW, &raw);
     }
     fd_write_all(t.out_fd, "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J");
