@@ -4,7 +4,8 @@
 #  - includes run one way down the layers:
 #      platform/    nothing of door/, game/, setup/, watch/
 #      door/        nothing of game/, setup/, watch/
-#      game/        nothing of setup/, watch/; game/cards nothing of game/flow
+#      game/        nothing of setup/, watch/; game/cards nothing of game/flow;
+#                   game/screen nothing of game/cards, game/flow, game/standings
 #      setup/       nothing of door/, game/, watch/
 #      watch/       nothing of door/, game/, setup/
 # Prints each breach and exits 1 when there is one.
@@ -66,6 +67,7 @@ forbid platform door game setup watch
 forbid door game setup watch
 forbid game setup watch
 forbid game/cards game/flow
+forbid game/screen game/cards game/flow game/standings
 forbid setup door game watch
 forbid watch door game setup
 
