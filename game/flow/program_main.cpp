@@ -1,34 +1,16 @@
 // Toolshac: the solitaire door.  Started by the BBS as
 //   Toolshac <configuration file> [switches]
 // or asked about itself with --version before anything of the door starts.
-#include <cstdio>
-#include <string_view>
 
 #include "build_info.h"
 #include "game/flow/toolshac_main.h"
 #include "platform/console.h"
 #include "platform/system_log.h"
 #include "platform/text_screen.h"
-
-namespace {
-
-// Answers an option about the program itself in argv[1]; true when one was
-// answered and the program ends there.
-bool answer_program_option(int argc, char** argv) {
-    if (argc < 2) return false;
-    const std::string_view option = argv[1];
-    if (option == "--version") {
-        std::printf("Toolshac (Tool-Shack Solitaire) %s, build %s\n", TOOLSHAC_VERSION,
-                    TOOLSHAC_BUILD);
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
+#include "platform/version_option.h"
 
 int main(int argc, char** argv) {
-    if (answer_program_option(argc, argv)) return 0;
+    if (answered_version_option(argc, argv, "Toolshac", TOOLSHAC_VERSION, TOOLSHAC_BUILD)) return 0;
     console_install_signal_handlers();
     system_log_use_real();
     const int code = toolshac_main(argc, argv);
