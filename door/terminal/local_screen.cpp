@@ -3,6 +3,7 @@
 
 #include "door/door_session.h"
 #include "door/terminal/keys.h"
+#include "door/terminal/terminal.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "platform/video_bios.h"
@@ -95,21 +96,21 @@ bool local_keyboard_present() {
 }
 // A watcher's keys count as the local keyboard's (local_read_key, with
 // the watch seam).  An extended key's 0 and scan code come from one source.
-namespace {
-enum class ScanFrom { none, watcher, keyboard } scan_from = ScanFrom::none;
-}
 bool local_key_waiting() {
     return watch_key_waiting() || keyboard_key_waiting();
 }
+
 uint8_t local_read_key() {
-    if (scan_from == ScanFrom::watcher && !watch_key_waiting()) scan_from = ScanFrom::none;
-    if (scan_from == ScanFrom::keyboard && !keyboard_key_waiting()) scan_from = ScanFrom::none;
+    using ScanFrom = TerminalState::ScanFrom;
+    ScanFrom& from = terminal.scan_from;
+    if (from == ScanFrom::watcher && !watch_key_waiting()) from = ScanFrom::none;
+    if (from == ScanFrom::keyboard && !keyboard_key_waiting()) from = ScanFrom::none;
     const bool watcher =
-        scan_from == ScanFrom::watcher || (scan_from == ScanFrom::none && watch_key_waiting());
+        from == ScanFrom::watcher || (from == ScanFrom::none && watch_key_waiting());
     const uint8_t k = watcher ? watch_read_key() : keyboard_read_key();
-    if (k == key::kExtended && scan_from == ScanFrom::none)
-        scan_from = watcher ? ScanFrom::watcher : ScanFrom::keyboard;
+    if (k == key::kExtended && from == ScanFrom::none)
+        from = watcher ? ScanFrom::watcher : ScanFrom::keyboard;
     else
-        scan_from = ScanFrom::none;
+        from = ScanFrom::none;
     return k;
 }

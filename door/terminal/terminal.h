@@ -23,6 +23,9 @@ struct TerminalState {
     // and when it last answered so (monotonic ms, -1 after a "yes").
     int quiet_pauses = 0;
     int64_t last_no_at = -1;
+    // Where the 0 of an extended local key came from (a watcher or the
+    // keyboard), so that its scan code is read from the same side.
+    enum class ScanFrom : uint8_t { none, watcher, keyboard } scan_from = ScanFrom::none;
 };
 
 extern TerminalState terminal;
