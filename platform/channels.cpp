@@ -27,8 +27,6 @@ constexpr std::size_t kOutputHigh = 8192;  // flush when this much is queued
 constexpr std::size_t kInputHigh = 65536;  // read no more while this much waits
 // Output that makes no progress this long: the caller has gone.
 constexpr int64_t kStalledOutputMs = 60'000;
-// How long a serial device may keep its DCD unseen while output waits.
-constexpr int64_t kModemLookMs = 1000;
 
 // State of the open wire that nobody outside needs to see.
 struct WireInside {
@@ -428,7 +426,7 @@ void wire_flush_output() {
         int64_t until = inside.ending ? inside.ending_until : progress_at + kStalledOutputMs;
         if (!inside.ending && due_at >= 0) until = std::min(until, due_at);
         int64_t timeout = std::max<int64_t>(0, until - now);
-        if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kModemLookMs);
+        if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kWireModemLookMs);
         const bool room = wire.in.size() < kInputHigh;
         pollfd p[2];
         nfds_t n = 0;

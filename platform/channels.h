@@ -93,6 +93,9 @@ int wire_input_fd();       // for idle waits, -1 when none
 // while there is room for it, a hang-up, and room to write when output is
 // pending on the same descriptor.
 short wire_poll_events();
+// A serial device's DCD has no descriptor event: every wait looks at it
+// at least this often.
+inline constexpr int64_t kWireModemLookMs = 1000;
 // The one wait saw the line ready: the next look reads it at once.
 void wire_note_ready();
 // A real descriptor carries the caller (stream, socket, serial device).

@@ -33,9 +33,6 @@ int64_t (*door_next)() = nullptr;
 void (*door_due)() = nullptr;
 bool in_door_due = false;
 
-// A serial device's DCD has no descriptor event: look at it about once a second.
-constexpr int64_t kModemLookMs = 1000;
-
 void serve_sources(const pollfd* fds, std::size_t first, std::size_t n) {
     // Copied first: a serve function may add or remove sources.
     std::vector<Source> ready;
@@ -128,7 +125,7 @@ bool wait_until(int64_t deadline_ms) {
     fds.resize(first_watch + kWatchMaxFds);
     fds.resize(first_watch + static_cast<std::size_t>(watch_poll_fds(fds.data() + first_watch)));
     int64_t timeout = left;
-    if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kModemLookMs);
+    if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kWireModemLookMs);
     const int rc = wait_poll(fds.data(), fds.size(), timeout);
     bool input = false;
     if (rc > 0) {
