@@ -78,15 +78,19 @@ void write_minutes(int16_t minutes) {
 }
 
 // Time is up: the caller gets an empty line and the call goes back to the BBS.
-// The game's window and cursor are put back first, so the local new line
-// lands where the caller's does.
-[[noreturn]] void end_call_time_up(const SavedLocal& saved) {
+[[noreturn]] void end_call_for_time() {
     watch_set_end_cause(WatchEnd::time_up);
-    close_status_row(saved);
     local_show_cursor();
     door_print_line("");
     door_delete_lock_if_held();
     end_program(0);
+}
+
+// The same from the status row: the game's window and cursor are put back
+// first, so the local new line lands where the caller's does.
+[[noreturn]] void end_call_time_up(const SavedLocal& saved) {
+    close_status_row(saved);
+    end_call_for_time();
 }
 
 }  // namespace
@@ -105,10 +109,7 @@ void door_update_status() {
 
 void door_check_time() {
     if (!door_session.time_limit_on || door_minutes_left() >= 1) return;
-    local_show_cursor();
-    door_print_line("");
-    door_delete_lock_if_held();
-    end_program(0);
+    end_call_for_time();
 }
 
 // The help is written every time; a second F1 only asks the next refresh to

@@ -281,6 +281,27 @@ TEST(WatchRun, WatcherHearsHowTheCallEnded) {
     }
 }
 
+// Given the status line off and a watcher attached at the menu, we expect
+// the time limit to end the call all the same and the watcher to be told
+// the time was up, not that the caller quit.
+TEST(WatchRun, TimeUpWithTheStatusLineOffIsToldAsTimeUp) {
+    TestMachine m;
+    remote_setup(m);
+    std::string cfg = m.read_file("TOOLSHAC.CFG");
+    const std::size_t at = cfg.find("STATUS ON");
+    ASSERT_NE(std::string::npos, at);
+    cfg.replace(at, 9, "STATUS OFF");
+    m.write_file("TOOLSHAC.CFG", cfg);
+    TestWatcher w;
+    m.wait_for_text("Press Any Key").caller_types(" ").wait_for_text("M A I N");
+    m.at_step([&w] { w.connect_to_door(WatchMode::attach); }).wait_ms(20);
+    m.wait_ms(60 * 60'000);
+    EXPECT_EQ(0, m.run());
+    w.pump();
+    EXPECT_TRUE(w.ended);
+    EXPECT_EQ(WatchEnd::time_up, w.end.cause);
+}
+
 // Given one watcher that sends garbage and one that dies in the middle of a
 // message, we expect each to be closed alone: a third watcher goes on
 // seeing the screens and the game goes on to its end.
