@@ -101,7 +101,8 @@ bool is_stale_socket(const std::string& name, int pid) {
     if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) return false;
     sockaddr_un a;
     if (!fill_address(a, name)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Without waiting: a listener whose queue is full answers EAGAIN, alive.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     const bool refused =
         ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == ECONNREFUSED;

@@ -90,9 +90,24 @@ RenderCharset charset_of_locale() {
     return RenderCharset::utf8;
 }
 
-std::string shown_text(const std::string& cp437_text, RenderCharset charset) {
-    if (charset == RenderCharset::utf8) return cp437::to_utf8(cp437_text, false);
+// A text from the door's socket as this terminal shows it, cut or padded to
+// `width` columns.  Control bytes never reach the terminal: they are drawn
+// as their glyphs (UTF-8) or as "?" (a CP437 terminal).
+std::string shown_text(std::string cp437_text, RenderCharset charset, std::size_t width) {
+    if (cp437_text.size() > width) cp437_text.resize(width);
+    cp437_text.append(width - cp437_text.size(), ' ');
+    if (charset == RenderCharset::utf8) return cp437::to_utf8(cp437_text, true);
+    for (char& c : cp437_text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
     return cp437_text;
+}
+
+// A message text from the door's socket for a plain line on the terminal:
+// anything but printable ASCII shows as "?".
+std::string plain_text(std::string text) {
+    for (char& c : text)
+        if (c < 32 || c == 127) c = '?';  // char is signed: bytes 128-255 are below 32 too
+    return text;
 }
 
 std::string idle_text(uint32_t seconds) {
@@ -115,6 +130,7 @@ std::string connect_problem(int error) {
     if (error == EACCES || error == EPERM)
         return "not allowed: only the door's user or root may watch this node";
     if (error == ECONNREFUSED) return "not answering (left by a door that was killed)";
+    if (error == EAGAIN) return "busy: the door takes no connections now (stopped or stuck)";
     return std::strerror(error);
 }
 
@@ -135,8 +151,8 @@ int list_nodes(const Options& o, const WatchTerminal& t) {
         if (s.answered) {
             char left[16];
             std::snprintf(left, sizeof left, "%4d  ", s.status.minutes_left);
-            out += pad(shown_text(s.status.caller, o.charset), 25) + " " + left;
-            out += pad(shown_text(s.status.activity, o.charset), 24) + "  ";
+            out += shown_text(s.status.caller, o.charset, 25) + " " + left;
+            out += shown_text(s.status.activity, o.charset, 24) + "  ";
             out += pad(idle_text(s.status.idle_seconds), 6);
         } else if (s.refusal.cause != WatchEnd::none) {
             out += pad(std::string(watch_end_words(s.refusal.cause)), 67);
@@ -158,7 +174,8 @@ volatile std::sig_atomic_t stop_signal = 0;
 volatile std::sig_atomic_t resized = 0;
 
 struct RawTerminal {
-    int fd = -1;
+    int fd = -1;      // where the screen is drawn (and the restore sequence goes)
+    int tty_fd = -1;  // whose mode was saved and is given back
     termios saved{};
     bool saved_valid = false;
 };
@@ -168,14 +185,14 @@ constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 void restore_terminal() {
     if (raw_term.fd < 0) return;
     fd_write_all(raw_term.fd, kRestore);
-    if (raw_term.saved_valid) tcsetattr(raw_term.fd, TCSANOW, &raw_term.saved);
+    if (raw_term.saved_valid) tcsetattr(raw_term.tty_fd, TCSANOW, &raw_term.saved);
     raw_term = RawTerminal{};
 }
 
 void fatal_signal(int sig) {
     if (raw_term.fd >= 0) {
         (void)!::write(raw_term.fd, kRestore, sizeof kRestore - 1);
-        if (raw_term.saved_valid) tcsetattr(raw_term.fd, TCSANOW, &raw_term.saved);
+        if (raw_term.saved_valid) tcsetattr(raw_term.tty_fd, TCSANOW, &raw_term.saved);
     }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
@@ -194,6 +211,7 @@ void install_signals() {
 
 void enter_raw(const WatchTerminal& t) {
     raw_term.fd = t.out_fd;
+    raw_term.tty_fd = t.in_fd;
     if (tcgetattr(t.in_fd, &raw_term.saved) == 0) {
         raw_term.saved_valid = true;
         const termios raw = raw_terminal_mode(raw_term.saved, 1);
@@ -376,7 +394,7 @@ bool greet(Attached& a, const DoorSocket& d, const WatchTerminal& t) {
     if (m.type == kWatchEnd && watch_decode_end(m, e)) {
         std::string s = "toolwatch: node " + std::to_string(d.node) +
                         " refused: " + std::string(watch_end_words(e.cause));
-        if (!e.text.empty()) s += " (" + e.text + ")";
+        if (!e.text.empty()) s += " (" + plain_text(e.text) + ")";
         fd_write_all(t.err_fd, s + "\n");
         return false;
     }
@@ -392,7 +410,7 @@ std::string how_it_ended(const Attached& a) {
     if (a.ended) {
         std::string s =
             "toolwatch: " + node + " ended: " + std::string(watch_end_words(a.end.cause));
-        if (!a.end.text.empty()) s += " (" + a.end.text + ")";
+        if (!a.end.text.empty()) s += " (" + plain_text(a.end.text) + ")";
         return s + ".\n";
     }
     return "toolwatch: " + node + " ended: the door is gone.\n";

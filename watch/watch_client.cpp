@@ -2,6 +2,7 @@
 #include "watch/watch_client.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,16 +11,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/watch_server.h"
 
 namespace {
 
+// The watcher's own deadlines, on the monotonic clock.
 int64_t now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return clock_monotonic_ms();
 }
 
 }  // namespace
@@ -52,7 +53,11 @@ Connection connect_door(const DoorSocket& door) {
         return c;
     }
     std::memcpy(a.sun_path, door.name.data(), door.name.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Connected without waiting: a door that is stopped or stuck outside its
+    // wait, its queue of connections full, answers EAGAIN instead of holding
+    // the watcher.  The connection then blocks as usual, bounded by the
+    // deadlines of read_message.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         c.error = errno;
         return c;
@@ -62,6 +67,7 @@ Connection connect_door(const DoorSocket& door) {
         ::close(fd);
         return c;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     c.fd = fd;
     return c;
 }

@@ -26,8 +26,10 @@ bool ends_in_separator(const std::string& path) {
 void set_drop_path(const std::string& value) {
     DoorSession& s = door_session;
     s.drop_file.clear();
-    if (!value.empty() && !ends_in_separator(value) && file_exists(value)) {
-        s.drop_file = cut_text(value, kTextLimit);
+    // A path too long to keep whole is no file: a cut one could name another.
+    if (!value.empty() && value.size() <= kTextLimit && !ends_in_separator(value) &&
+        file_exists(value)) {
+        s.drop_file = value;
         const std::size_t slash = value.find_last_of('/');
         s.drop_path = slash == std::string::npos ? "" : value.substr(0, slash + 1);
         return;

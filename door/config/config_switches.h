@@ -12,7 +12,7 @@ struct ConfigSwitches {
     bool force_local = false;  // /L: bbs_type 1 after the file is read
 };
 
-// Clears drop_path, then applies every switch to DoorSession (lock_baud,
+// Clears drop_path and drop_file, then applies every switch to DoorSession (lock_baud,
 // com_port, node_number, drop_path, local_rip, local_screen_off,
 // network_release, and the Linux wires: wire_choice, socket_handle,
 // utf8_caller).

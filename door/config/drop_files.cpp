@@ -10,7 +10,7 @@
 
 namespace {
 
-// Type 2, and any code no BBSTYPE value gives, reads nothing.
+// A BBS type without a drop-file reader in the BBS type table reads nothing.
 void run_reader() {
     if (const DropReader read = drop_reader_of(door_session.bbs_type)) read();
 }
