@@ -106,7 +106,7 @@ void refresh_terminal_keys() {
     keyboard.last_poll_ms = now;
     if (terminal_has_bytes()) read_terminal();
     const bool timed_out = keyboard.decoder.escape_since >= 0 &&
-                           clock_monotonic_ms() - keyboard.decoder.escape_since >= kLoneEscapeMs;
+                           clock_monotonic_ms() > keyboard.decoder.escape_since + kLoneEscapeMs;
     decoder_decode(keyboard.decoder, timed_out);
 }
 
@@ -217,5 +217,7 @@ int keyboard_input_fd() {
 }
 int64_t keyboard_escape_deadline() {
     if (keyboard.source != Source::terminal || keyboard.decoder.escape_since < 0) return -1;
-    return keyboard.decoder.escape_since + kLoneEscapeMs;
+    // The stamp is the whole millisecond the Escape came in, up to 1 ms
+    // before it: the wait ends one later, so the full 40 ms have passed.
+    return keyboard.decoder.escape_since + kLoneEscapeMs + 1;
 }
