@@ -1,6 +1,7 @@
 // The moves on the held cards and the steps they share: drawing, refilling
 // the window, the emptied-hand rule, points, bonuses and the won hand.  Each
-// move records what it did as events, in the order the rules give.
+// move records what it did as events, in the order the caller sees them
+// painted.
 #include "game/cards/moves.h"
 
 #include <algorithm>
@@ -79,8 +80,7 @@ void pointer_if_split(MoveEvents& events, const GameState& state) {
 // All 52 cards played: 10,000 points, a free hand and one more hand won.
 void win_hand(MoveEvents& events, GameState& state, ScoreSheet sheet) {
     state.main_hand_done = true;
-    day_entry(sheet.player, sheet.day).score += kWinPoints;
-    sheet.player.month_score += kWinPoints;
+    add_points(sheet, kWinPoints);
     give_free_hand(sheet);
     ++sheet.player.hands_won;
     events.push_back(with_totals(MoveEventKind::hand_won, sheet));
@@ -112,10 +112,6 @@ void append(MoveEvents& to, const MoveEvents& more) {
 }
 
 }  // namespace
-
-CardRow& active_hand(GameState& state) {
-    return hand_of(state, active_hand_id(state));
-}
 
 HandId active_hand_id(const GameState& state) {
     return state.split_active && state.pointer_row == kPointerSplitRow ? HandId::split

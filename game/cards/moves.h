@@ -78,7 +78,6 @@ using MoveEvents = std::vector<MoveEvent>;
 
 // The hand the moves work on: the main hand, or the split hand while split
 // and the pointer is on the split hand's row.
-CardRow& active_hand(GameState& state);
 HandId active_hand_id(const GameState& state);
 
 // The first screen row of a hand: 8 for the main hand, 12 for the split hand.

@@ -3,8 +3,11 @@
 // test.
 #include "game/flow/check_in.h"
 
+#include "game/cards/cards.h"
 #include "game/flow/day_rules.h"
 #include "game/flow/flow_fixture_test.h"
+#include "game/flow/play_loop.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -149,6 +152,22 @@ TEST_F(CheckInTest, MakeUpDayPickedAtCheckIn) {
     EXPECT_EQ(4, game.player.days_played);
     EXPECT_EQ(1, game.player.make_up_used);
     EXPECT_EQ(15, game.player.last_day);
+}
+
+// Given a make-up day picked at check-in and its hand dealt, we expect the
+// watchers' activity to name that day's hand, not the one played before.
+TEST_F(CheckInTest, MakeUpHandIsReportedToTheWatchers) {
+    PlayerRecord me = caller_with({4, 1, 4});
+    me.days[14].hand_number = 4;
+    write_roster({me});
+    watch_set_activity("playing hand 4 of 3");
+    keys({"Y", "2", "\r"});
+    EXPECT_EQ(0, run([] {
+                  check_in_player();
+                  start_make_up_hand(game_state);
+              }));
+    EXPECT_EQ("playing hand " + std::to_string(game.player.days[1].hand_number) + " of 3",
+              watch_activity());
 }
 
 struct OfferCase {

@@ -21,7 +21,7 @@ void show_make_up_day_panel();
 void show_day_champion();
 
 // Prints Today's Score (row 7) and Monthly Score (row 8) of the board for
-// play_day, each ending in column 30, and sets the session's score texts.
+// play_day, each ending in column 30.
 void show_scores();
 // The same fields for the given totals.
 void show_score_fields(int32_t day_score, int32_t month_score);

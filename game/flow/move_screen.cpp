@@ -1,5 +1,5 @@
-// The events of a move on the board.  The bonus messages stay up for their
-// pause in the middle of a move, as the rules give them.
+// The events of a move on the board, painted in the order they happened.
+// A bonus message stays up for its pause in the middle of the move.
 #include "game/flow/move_screen.h"
 
 #include <string>

@@ -13,7 +13,6 @@
 #include "game/cards/board.h"
 #include "game/flow/calendar.h"
 #include "game/flow/check_in.h"
-#include "game/flow/dates.h"
 #include "game/flow/day_panel.h"
 #include "game/flow/day_rules.h"
 #include "game/flow/move_screen.h"
@@ -317,6 +316,7 @@ void start_make_up_hand(GameState& state) {
     print_at(11, 19, std::string(13, ' '));
     draw_key_help();
     game.make_up_chosen = false;
+    report_hand_in_play();  // the picked day's hand, for the watchers
 }
 
 void game_over_prompt() {

@@ -297,7 +297,7 @@ namespace {
 struct BonusCase {
     const char* name;
     int played_before;
-    const char* main;  // W1 and Top match for the key
+    const char* main;  // the window's first card and its top card match for the key
     char key;
     bool given_before[4];
     int32_t points;  // all points of the move
