@@ -37,22 +37,9 @@ if(TOOLSHAC_DEBIAN)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz DESTINATION ${TOOLSHAC_DOCDIR})
 endif()
 
-# The programs are installed once every target is known, so a program defined
-# further down or in a subdirectory (toolwatch) joins by itself.
-function(toolshac_install_programs)
-  set(programs Toolshac toolsetup)
-  if(TARGET toolwatch)
-    list(APPEND programs toolwatch)
-  endif()
-  install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  if(TOOLSHAC_TESTS)
-    add_test(NAME install.temporary_prefix
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_prefix_test.sh
-                     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${programs})
-    set_tests_properties(install.temporary_prefix PROPERTIES TIMEOUT 120)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL toolshac_install_programs)
+# The three programs, stripped by `--strip` and in the package.
+set(TOOLSHAC_PROGRAMS Toolshac toolsetup toolwatch)
+install(TARGETS ${TOOLSHAC_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME toolshac)

@@ -108,9 +108,6 @@ void console_release() {
     if (con.state == Console::State::held) con.state = Console::State::unopened;
 }
 
-bool console_is_held() {
-    return con.state == Console::State::held;
-}
 bool console_is_null() {
     return con.state == Console::State::null;
 }

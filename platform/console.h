@@ -16,7 +16,6 @@ bool console_is_null();
 // the next present and draws the whole screen.
 void console_hold();
 void console_release();
-bool console_is_held();
 bool console_is_open();
 // Draws what changed on the text screen; flushes the bytes.
 void console_present();

@@ -17,6 +17,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 status=0
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+    { echo "check-house-rules: $root is not a git tree" >&2; exit 1; }
 
 case ${1:-} in
     "") check_format=1 ;;
@@ -40,7 +42,9 @@ if ((check_format)); then
         echo "check-house-rules: clang-format not found (scripts/install-deps.sh installs it)" >&2
         exit 1
     fi
-    mapfile -t sources < <(git ls-files -- '*.cpp' '*.h')
+    listed=$(git ls-files -- '*.cpp' '*.h') || { echo "check-house-rules: not a git tree" >&2; exit 1; }
+    mapfile -t sources <<<"$listed"
+    [[ -n $listed ]] || { echo "check-house-rules: no sources listed by git" >&2; exit 1; }
     if ! "$format" --dry-run -Werror "${sources[@]}"; then
         echo "check-house-rules: files above differ from .clang-format" >&2
         status=1

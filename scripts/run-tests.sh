@@ -20,7 +20,7 @@ echo "== end-to-end tests (plain build)"
 (cd "$root/build" && ctest --output-on-failure -j1 -L e2e)
 echo "== Debian package (scripts/package.sh), unpacked and checked, lintian"
 deb=$("$root/scripts/package.sh")
-"$root/tests/package/package_check.sh" "$deb" "$root/build-package"
+"$root/tests/package/package_check.sh" "$deb"
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

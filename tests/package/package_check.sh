@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Checks the Debian package scripts/package.sh made: unpacked with dpkg-deb -x
-# into a scratch root, it holds the programs (stripped; toolwatch too once the
-# build has it), the gzip-compressed man pages, the sample, the docs with the
-# copyright file and changelog.Debian.gz; its control file has dependencies
-# from dpkg-shlibdeps and a short and an extended description; the installed
-# Toolshac and toolsetup answer --version; lintian finds no error (its other
-# findings are listed).
-# Usage: package_check.sh PACKAGE.deb PACKAGE_BUILD_DIR
+# into a scratch root, it holds the three programs (stripped), the
+# gzip-compressed man pages, the sample, the docs with the copyright file and
+# changelog.Debian.gz; its control file has dependencies from dpkg-shlibdeps
+# and a short and an extended description; the installed programs answer
+# --version; lintian finds no error (its other findings are listed).
+# Usage: package_check.sh PACKAGE.deb
 set -uo pipefail
-deb=$1 build=$2
+deb=$1
 fail() { echo "FAIL: package: $*" >&2; exit 1; }
 root=$(mktemp -d /tmp/toolshac-deb-XXXXXX)
 trap 'rm -rf "$root"' EXIT
@@ -16,8 +15,7 @@ trap 'rm -rf "$root"' EXIT
 [[ $(basename "$deb") =~ ^toolshac_[0-9]+\.[0-9]+-1_$(dpkg --print-architecture)\.deb$ ]] || fail "file name $(basename "$deb")"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 
-programs=(Toolshac toolsetup)
-[[ -n $(find "$build" -name toolwatch -type f -perm -u+x -print -quit) ]] && programs+=(toolwatch)
+programs=(Toolshac toolsetup toolwatch)
 for program in "${programs[@]}"; do
     bin="$root/usr/bin/$program"
     [[ -x $bin ]] || fail "/usr/bin/$program missing"
