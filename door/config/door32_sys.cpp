@@ -38,7 +38,9 @@ void read_connection(int32_t comm_type, int32_t handle) {
     if (comm_type == kCommSerial) {
         s.com_port = low_8(handle);
         s.local_mode = s.com_port == 0;
-    } else if (comm_type == kCommTelnet && handle >= 0) {
+    } else if (comm_type == kCommTelnet) {
+        // Any handle, -1 included: one that is no open socket means the
+        // caller is on standard input/output (ENiGMA's doors on stdio).
         s.local_mode = false;
         if (!wire_from_switch) {
             s.wire_choice = WireChoice::socket;

@@ -53,15 +53,17 @@ std::string local_read_line() {
     }
 }
 
+void require_local_keyboard() {
+    if (!local_keyboard_present())
+        drop_file_error("Local logon needs the sysop's terminal: no keyboard to type a name on");
+}
+
 void local_logon() {
     DoorSession& s = door_session;
     const int32_t node = text_number(program_arg(1));
     if (node > 0) s.node_number = low_8(node);
     s.local_mode = true;
-    // Without a terminal nobody can answer the name prompt: say so and end
-    // instead of waiting for ever.
-    if (!local_keyboard_present())
-        drop_file_error("Local logon needs the sysop's terminal: no keyboard to type a name on");
+    require_local_keyboard();
     show_box();
     const std::string name = ask("Please enter your name below (or leave blank for " +
                                  s.sysop_first_name + " " + s.sysop_last_name + "):");

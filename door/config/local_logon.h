@@ -8,3 +8,7 @@
 // line (at most 127 characters; extended keys and other control keys are
 // ignored).
 std::string local_read_line();
+
+// A local call needs the sysop's terminal to be played from: without one
+// the door ends with that message instead of waiting for keys for ever.
+void require_local_keyboard();

@@ -20,6 +20,7 @@
 
 #include "door/door_session.h"
 #include "door/terminal/call_guard.h"
+#include "door/terminal/caller_keys.h"
 #include "door/terminal/environment.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
@@ -88,7 +89,8 @@ class CallGuardTest : public ::testing::Test {
 
     void on_idle(int ms) {
         clock_advance_ms(ms);
-        if (!keyboard_script_empty() || !wire.in.empty()) return;
+        // A lone Escape from the caller becomes the key once its wait is over.
+        if (!keyboard_script_empty() || !wire.in.empty() || caller_escape_deadline() >= 0) return;
         while (!steps_.empty()) {
             const Step s = steps_.front();
             steps_.pop_front();

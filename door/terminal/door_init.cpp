@@ -8,6 +8,7 @@
 #include "door/config/config_switches.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
+#include "door/config/local_logon.h"
 #include "door/door_session.h"
 #include "door/serial/caller_wire.h"
 #include "door/serial/link.h"
@@ -128,6 +129,9 @@ void door_init(const std::string& config_path) {
     link_set_port_table(door_session.port_base, door_session.port_irq);
     open_link();
     wire_known();
+    // DOOR32.SYS's local call (comm type 0) is played at the sysop's terminal.
+    if (door_session.bbs_type == BbsType::door32 && door_session.local_mode)
+        require_local_keyboard();
     warn_fossil_not_ready();
     if (door_session.local_rip && door_session.local_mode)
         door_session.graphics_mode = GraphicsMode::rip;

@@ -5,6 +5,7 @@
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
+#include "door/terminal/caller_keys.h"
 #include "door/terminal/call_guard.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
@@ -130,6 +131,29 @@ std::string read_rip_answer() {
     return answer;
 }
 
+bool continues_answer(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// A RIP terminal answers "RIP" and its version letters and digits
+// (RIPSCRIP015400); what the caller typed meanwhile follows it, or is all
+// there was, and stays for the game to read.
+void keep_typed_ahead(const std::string& answer, bool rip) {
+    std::size_t used = 0;
+    if (rip) {
+        used = 3;
+        while (used < answer.size() && continues_answer(answer[used])) ++used;
+    }
+    caller_keys_type_ahead(std::string_view(answer).substr(used));
+    if (!rip || used < answer.size() || !link_byte_waiting()) return;
+    // The byte after a full answer: its last digit or its line end, unless
+    // it is a key.
+    const auto next = static_cast<char>(link_receive());
+    if (!continues_answer(next) && static_cast<unsigned char>(next) >= 32)
+        caller_keys_type_ahead(std::string_view(&next, 1));
+}
+
 }  // namespace
 
 void detect_multitasker() {
@@ -156,10 +180,8 @@ bool detect_rip() {
     clock_delay(kRipQueryWaitMs);
     const std::string answer = read_rip_answer();
     const bool rip = answer.compare(0, 3, "RIP") == 0;
-    if (rip) {
-        local_write_line("Rip Detected");
-        if (link_byte_waiting()) link_receive();
-    }
+    if (rip) local_write_line("Rip Detected");
+    keep_typed_ahead(answer, rip);
     // Back to the colours the terminal state assumes (7 on 0), so that the
     // caller's text is not left black on black.
     door_send_remote("\x1b[0m");

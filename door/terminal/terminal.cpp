@@ -7,6 +7,7 @@
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
+#include "door/terminal/caller_keys.h"
 #include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
 #include "platform/channels.h"
@@ -21,6 +22,7 @@ DoorHooks door_hooks;
 namespace {
 
 constexpr char kEsc = static_cast<char>(key::kEscape);
+constexpr uint8_t kDelete = 127;
 
 // PC colour order to ANSI colour order.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -70,6 +72,7 @@ void advance_local_cursor(std::size_t n) {
 // Reads one local key; F1-F10 go to the sysop key handler.  0 means none.
 uint8_t read_local_key() {
     const uint8_t k = local_read_key();
+    if (k == kDelete) return key::kBackspace;  // as the caller's DEL
     if (k != key::kExtended) return k;
     if (!local_key_waiting()) return 0;
     const uint8_t scan = local_read_key();
@@ -91,8 +94,8 @@ constexpr int64_t kRedrawSoonMs = 200;
 int64_t key_wait_deadline() {
     const int64_t now = clock_monotonic_ms();
     int64_t d = door_hooks.next_deadline ? door_hooks.next_deadline() : now + 1000;
-    const int64_t escape = keyboard_escape_deadline();
-    if (escape >= 0) d = std::min(d, escape);
+    for (const int64_t escape : {keyboard_escape_deadline(), caller_escape_deadline()})
+        if (escape >= 0) d = std::min(d, escape);
     if (door_session.status_enabled && (door_session.status_redraw || terminal.refresh_soon))
         d = std::min(d, now + kRedrawSoonMs);
     return d;
@@ -140,8 +143,8 @@ uint8_t key_wait() {
     while (key == 0) {
         if (!door_session.local_mode) {
             door_check_carrier();
-            if (link_byte_waiting()) {
-                key = link_receive();
+            if (caller_key_waiting()) {
+                key = caller_read_key();
                 door_session.last_key_remote = true;
             }
         }
@@ -158,9 +161,10 @@ uint8_t key_wait() {
     return key;
 }
 
-// Key codes that a read line stores as ".".
+// Key codes that a read line stores as ".".  DEL is Backspace: today's
+// terminals send it for that key.
 bool shown_as_dot(uint8_t k) {
-    return (k >= 1 && k <= 7) || (k >= 10 && k <= 12) || (k >= 14 && k <= 31) || k >= 127;
+    return (k >= 1 && k <= 7) || (k >= 10 && k <= 12) || (k >= 14 && k <= 31) || k >= 128;
 }
 
 // Takes the first ";" piece of the command stack.
@@ -181,6 +185,7 @@ std::string pop_command_stack() {
 
 void terminal_reset() {
     terminal = TerminalState{};
+    caller_keys_reset();
 }
 
 void door_check_carrier() {
@@ -342,7 +347,7 @@ constexpr int kQuietAfterPauses = 150;
 constexpr int64_t kAskedAgainMs = 50;
 
 bool key_there() {
-    if (!door_session.local_mode && link_byte_waiting()) return true;
+    if (!door_session.local_mode && caller_key_waiting()) return true;
     return local_key_waiting();
 }
 }  // namespace

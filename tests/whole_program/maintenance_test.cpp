@@ -835,7 +835,7 @@ struct RemoteDoor {
             }
             if (!rip_answered && received.find("\x1b[!") != std::string::npos) {
                 rip_answered = true;
-                send("\x1b[?1;0c NO RIP");
+                send("\x1b[?62;1;2;6;9c");
             }
             if (received.find(text) != std::string::npos) return true;
         }

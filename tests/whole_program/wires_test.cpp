@@ -203,7 +203,7 @@ class Caller {
         // A terminal that does not do RIP but answers at once (14 bytes end the probe).
         if (answer_rip_ && !rip_answered_ && received_.find("\x1b[!") != std::string::npos) {
             rip_answered_ = true;
-            send("\x1b[?1;0c NO RIP");
+            send("\x1b[?62;1;2;6;9c");  // a VT220's device attributes
         }
     }
     int fd_;
@@ -665,7 +665,7 @@ class WireStartUp : public ::testing::Test {
 TEST_F(WireStartUp, AnsiCallerGetsTheStatusBackground) {
     TestMachine m;
     remote_setup(m);
-    m.caller_types("\x1b[?1;0c NO RIP");
+    m.caller_types("\x1b[?62;1;2;6;9c");
     int notice_row = 0;
     m.at_step([&] {
         row_with(m, "No Multiplexer Detected", &notice_row);
@@ -706,7 +706,7 @@ TEST_F(WireStartUp, FossilWithoutDriverWarnsAndCarriesOn) {
     pc_fossil_set_loaded(false);
     TestMachine m;
     remote_setup(m, {"FOSSIL"});
-    m.caller_types("\x1b[?1;0c NO RIP");
+    m.caller_types("\x1b[?62;1;2;6;9c");
     std::vector<std::string> rows;
     int64_t at = 0;
     m.at_step([&] {
@@ -743,7 +743,7 @@ TEST_F(WireStartUp, WindowsNotice) {
     multiplexer_answer_as(Environment::windows3);
     TestMachine m;
     remote_setup(m);
-    m.caller_types("\x1b[?1;0c NO RIP");
+    m.caller_types("\x1b[?62;1;2;6;9c");
     int row = 0;
     m.at_step([&] { row_with(m, "Windows 3.xx Detected", &row); });
     multiplexer_reset_counts();
