@@ -27,6 +27,11 @@ constexpr std::size_t kOutputHigh = 8192;  // flush when this much is queued
 constexpr std::size_t kInputHigh = 65536;  // read no more while this much waits
 // Output that makes no progress this long: the caller has gone.
 constexpr int64_t kStalledOutputMs = 60'000;
+// The answers to the caller's telnet requests wait in the output like the
+// door's own bytes.  While this much of it waits unread by the caller,
+// nothing more is read from the line: a caller who asks and asks without
+// reading grows nothing, and meets the stalled-output end above.
+constexpr std::size_t kOutputHold = 2 * kOutputHigh;
 
 // State of the open wire that nobody outside needs to see.
 struct WireInside {
@@ -57,6 +62,11 @@ int64_t real_now_us() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+// Whether the caller's bytes may be read now.
+bool input_room() {
+    return wire.in.size() < kInputHigh && wire.out.size() < kOutputHold;
 }
 
 bool fd_wire() {
@@ -127,9 +137,10 @@ void pull_input() {
     inside.ready_seen = false;
     pollfd p{wire.in_fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
     if (::poll(&p, 1, 0) <= 0) return;
-    // A caller typing far ahead of a door that does not read is held back
-    // by the line itself, not by an input buffer without end.
-    const bool room = wire.in.size() < kInputHigh;
+    // A caller typing far ahead of a door that does not read, or not
+    // reading what the door sends, is held back by the line itself, not by
+    // a buffer without end.
+    const bool room = input_room();
     if ((p.revents & POLLIN) && room) {
         char buf[1024];
         const ssize_t n = ::read(wire.in_fd, buf, sizeof buf);
@@ -298,12 +309,9 @@ void wire_announce_telnet() {
     wire.telnet_input = true;
     wire.telnet_output = true;
     TelnetFilter& t = inside.telnet;
-    t.us[kTelnetEcho] = t.us[kTelnetSga] = true;
-    t.peer[kTelnetSga] = true;
-    const char offer[] = {char(kTelnetIac), char(kTelnetWill), char(kTelnetEcho),
-                          char(kTelnetIac), char(kTelnetWill), char(kTelnetSga),
-                          char(kTelnetIac), char(kTelnetDo),   char(kTelnetSga)};
-    wire.out.append(offer, sizeof offer);
+    telnet_offer(t, kTelnetEcho, wire.out);
+    telnet_offer(t, kTelnetSga, wire.out);
+    telnet_ask_peer(t, kTelnetSga, wire.out);
 }
 
 void wire_set_utf8(bool on) {
@@ -427,7 +435,7 @@ void wire_flush_output() {
         if (!inside.ending && due_at >= 0) until = std::min(until, due_at);
         int64_t timeout = std::max<int64_t>(0, until - now);
         if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kWireModemLookMs);
-        const bool room = wire.in.size() < kInputHigh;
+        const bool room = input_room();
         pollfd p[2];
         nfds_t n = 0;
         p[n++] = pollfd{wire.out_fd, POLLOUT, 0};
@@ -474,7 +482,7 @@ int wire_input_fd() {
 short wire_poll_events() {
     if (wire_input_fd() < 0) return 0;
     short ev = POLLRDHUP;
-    if (wire.in.size() < kInputHigh) ev |= POLLIN;
+    if (input_room()) ev |= POLLIN;
     if (!wire.out.empty() && wire.out_fd == wire.in_fd) ev |= POLLOUT;
     return ev;
 }

@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -35,7 +37,7 @@ class StalledCaller : public ::testing::Test {
         wire_close();
         clear_termination_request();
         clock_use_real();
-        ::close(sv_[0]);
+        if (sv_[0] >= 0) ::close(sv_[0]);
         if (sv_[1] >= 0) ::close(sv_[1]);
     }
     // Far more than the socket holds.
@@ -59,6 +61,56 @@ TEST_F(StalledCaller, AMinuteWithoutProgressIsAHangUp) {
     const int64_t waited = clock_monotonic_ms() - start_;
     EXPECT_GE(waited, 60'000);
     EXPECT_LT(waited, 62'000);
+}
+
+std::size_t most_queued = 0;
+struct QueueWithoutEnd {};
+
+// Given a caller who sends DO ECHO, DONT ECHO without pause and reads
+// nothing, we expect the answers to stay within the output bound (the
+// caller's requests stop being read while they wait) and the stalled-output
+// end after a minute, as for any caller who stopped reading.
+TEST_F(StalledCaller, NegotiatingWithoutReadingIsBoundedAndEnded) {
+    const pid_t flood = fork();
+    if (flood == 0) {
+        ::close(sv_[0]);
+        std::string requests;
+        for (int i = 0; i < 512; ++i) requests += "\xff\xfd\x01\xff\xfe\x01";
+        // 16 MB of requests, then the line stays open without a word more.
+        for (int i = 0; i < 16 * 1024 * 1024 / static_cast<int>(requests.size()); ++i)
+            if (::write(sv_[1], requests.data(), requests.size()) <= 0) _exit(0);
+        pause();
+        _exit(0);
+    }
+    ::close(sv_[1]);
+    sv_[1] = -1;
+    // Looks at the queue whenever the output wait's time moves on; a queue
+    // far beyond the bound ends the test.
+    most_queued = 0;
+    set_wait_deadline_hook([] { return clock_monotonic_ms() + 100; },
+                           [] {
+                               most_queued = std::max(most_queued, wire.out.size());
+                               if (wire.out.size() > (1u << 20)) throw QueueWithoutEnd{};
+                           });
+    bool grew_without_end = false;
+    try {
+        for (int turn = 0; turn < 100000 && wire.carrier; ++turn) {
+            wire_byte_waiting();
+            most_queued = std::max(most_queued, wire.out.size());
+            if (!wire.out.empty()) wire_flush_output();
+        }
+    } catch (const QueueWithoutEnd&) {
+        grew_without_end = true;
+    }
+    ::close(sv_[0]);
+    sv_[0] = -1;
+    kill(flood, SIGKILL);
+    waitpid(flood, nullptr, 0);
+    EXPECT_FALSE(grew_without_end);
+    EXPECT_GT(most_queued, 4096u) << "the answers did queue up";
+    EXPECT_LE(most_queued, 16384u + 2048u);  // the bound and the answers of one read
+    EXPECT_FALSE(wire.carrier);
+    EXPECT_EQ(SIGHUP, termination_requested());
 }
 
 // Given a caller who reads slowly (some bytes every 50 s), we expect no

@@ -18,41 +18,59 @@ void send_option(std::string& reply, uint8_t command, uint8_t option) {
     reply += static_cast<char>(option);
 }
 
-// Answers a request only when it changes something, so two ends never
-// argue in a loop.
+using Option = TelnetOption;
+
+// The peer's WILL or WONT for an option at its end, or DO or DONT for one at
+// ours: `on` is what it asks for or announces, `agree` whether this end
+// accepts the option, `yes` and `no` the answers (DO and DONT, or WILL and
+// WONT).
+void negotiate_one(Option& state, bool on, bool agree, uint8_t yes, uint8_t no, uint8_t option,
+                   std::string& reply) {
+    switch (state) {
+        case Option::no:
+            if (!on) return;  // off already: nothing changes, no answer
+            if (agree) {
+                state = Option::yes;
+                send_option(reply, yes, option);
+            } else {
+                send_option(reply, no, option);
+            }
+            return;
+        case Option::yes:
+            if (on) return;  // on already
+            state = Option::no;
+            send_option(reply, no, option);
+            return;
+        case Option::want_no:
+            state = Option::no;  // our request answered (either way it is off)
+            return;
+        case Option::want_yes:
+            state = on ? Option::yes : Option::no;  // our request answered
+            return;
+    }
+}
+
 void negotiate(TelnetFilter& t, uint8_t command, uint8_t option, std::string& reply) {
     switch (command) {
         case kTelnetDo:
-            if (!we_offer(option)) {
-                send_option(reply, kTelnetWont, option);
-            } else if (!t.us[option]) {
-                t.us[option] = true;
-                send_option(reply, kTelnetWill, option);
-            }
-            break;
         case kTelnetDont:
-            if (t.us[option]) {
-                t.us[option] = false;
-                send_option(reply, kTelnetWont, option);
-            }
+            negotiate_one(t.us[option], command == kTelnetDo, we_offer(option), kTelnetWill,
+                          kTelnetWont, option, reply);
             break;
         case kTelnetWill:
-            if (!we_accept_from_peer(option)) {
-                send_option(reply, kTelnetDont, option);
-            } else if (!t.peer[option]) {
-                t.peer[option] = true;
-                send_option(reply, kTelnetDo, option);
-            }
-            break;
         case kTelnetWont:
-            if (t.peer[option]) {
-                t.peer[option] = false;
-                send_option(reply, kTelnetDont, option);
-            }
+            negotiate_one(t.peer[option], command == kTelnetWill, we_accept_from_peer(option),
+                          kTelnetDo, kTelnetDont, option, reply);
             break;
         default:
             break;
     }
+}
+
+void ask(Option& state, uint8_t command, uint8_t option, std::string& request) {
+    if (state == Option::yes || state == Option::want_yes) return;
+    state = Option::want_yes;
+    send_option(request, command, option);
 }
 
 constexpr uint8_t kCr = 13, kLf = 10;
@@ -98,6 +116,14 @@ int telnet_input(TelnetFilter& t, uint8_t b, std::string& reply) {
             return -1;
     }
     return -1;
+}
+
+void telnet_offer(TelnetFilter& t, uint8_t option, std::string& request) {
+    ask(t.us[option], kTelnetWill, option, request);
+}
+
+void telnet_ask_peer(TelnetFilter& t, uint8_t option, std::string& request) {
+    ask(t.peer[option], kTelnetDo, option, request);
 }
 
 void utf8_input(Utf8Decoder& d, uint8_t b, std::string& out) {
