@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <string>
 
@@ -94,7 +95,8 @@ TEST_F(StalledCaller, NegotiatingWithoutReadingIsBoundedAndEnded) {
                            });
     bool grew_without_end = false;
     try {
-        for (int turn = 0; turn < 100000 && wire.carrier; ++turn) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (wire.carrier && std::chrono::steady_clock::now() < give_up) {
             wire_byte_waiting();
             most_queued = std::max(most_queued, wire.out.size());
             if (!wire.out.empty()) wire_flush_output();
