@@ -66,6 +66,68 @@ TEST(TelnetFilter, AnswersOnlyChanges) {
     EXPECT_TRUE(t.seen_command);
 }
 
+// A negotiation: the door's own requests first (ECHO and SGA offered, SGA
+// asked of the peer, as a telnet line behind a pty starts), then the peer's
+// commands, and the answers the door owes.
+struct NegotiationCase {
+    const char* what;
+    bool door_asked_first;
+    std::string from_peer;
+    std::string reply;
+};
+
+constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251;
+constexpr int ECHO = 1, SGA = 3, TTYPE = 24;
+
+const NegotiationCase kNegotiations[] = {
+    {"the peer agrees to all three: no answer", true,
+     bytes({IAC, DO, ECHO, IAC, DO, SGA, IAC, WILL, SGA}), ""},
+    {"the peer refuses our echo: no answer", true, bytes({IAC, DONT, ECHO}), ""},
+    {"the peer refuses its SGA: no answer", true, bytes({IAC, WONT, SGA}), ""},
+    {"refused, then asked for after all: agreed once", true,
+     bytes({IAC, DONT, ECHO, IAC, DO, ECHO, IAC, DO, ECHO}), bytes({IAC, WILL, ECHO})},
+    {"agreed, then switched off: acknowledged once", true,
+     bytes({IAC, DO, ECHO, IAC, DONT, ECHO, IAC, DONT, ECHO}), bytes({IAC, WONT, ECHO})},
+    {"DONT for what is off: no answer", false, bytes({IAC, DONT, ECHO, IAC, DONT, TTYPE}), ""},
+    {"WONT for what is off: no answer", false, bytes({IAC, WONT, SGA, IAC, WONT, TTYPE}), ""},
+    {"an option the door does not do: refused", false, bytes({IAC, DO, TTYPE}),
+     bytes({IAC, WONT, TTYPE})},
+    {"an option the door does not take: refused", false, bytes({IAC, WILL, TTYPE}),
+     bytes({IAC, DONT, TTYPE})},
+    {"the peer offers SGA unasked: taken", false, bytes({IAC, WILL, SGA, IAC, WILL, SGA}),
+     bytes({IAC, DO, SGA})},
+    {"each real change answered", false,
+     bytes({IAC, DO, ECHO, IAC, DONT, ECHO, IAC, DO, ECHO}),
+     bytes({IAC, WILL, ECHO, IAC, WONT, ECHO, IAC, WILL, ECHO})},
+};
+
+void PrintTo(const NegotiationCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Negotiation : public testing::TestWithParam<NegotiationCase> {};
+
+// Given the door's requests (or none) and the peer's commands, we expect
+// exactly the answers owed: none to an answer of ours, none to a request
+// that changes nothing.
+TEST_P(Negotiation, AnswersOnlyWhatChanges) {
+    const NegotiationCase& c = GetParam();
+    TelnetFilter t;
+    std::string ours;
+    if (c.door_asked_first) {
+        telnet_offer(t, ECHO, ours);
+        telnet_offer(t, SGA, ours);
+        telnet_ask_peer(t, SGA, ours);
+        telnet_offer(t, ECHO, ours);  // asked already: not again
+        EXPECT_EQ(bytes({IAC, WILL, ECHO, IAC, WILL, SGA, IAC, DO, SGA}), ours);
+    }
+    std::string reply;
+    EXPECT_EQ("", run_telnet(t, c.from_peer, reply));
+    EXPECT_EQ(c.reply, reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(Telnet, Negotiation, testing::ValuesIn(kNegotiations));
+
 // Given a command split across reads, we expect the filter to carry on.
 TEST(TelnetFilter, SplitAcrossReads) {
     TelnetFilter t;

@@ -52,9 +52,10 @@ void break_off(CallerKeyDecoder& d, uint8_t b, int64_t now_ms) {
     text_byte(d, b, now_ms);
 }
 
-// Parameters and intermediates of a sequence: at most the limit of them.
-void sequence_middle(CallerKeyDecoder& d) {
-    if (++d.sequence_bytes > kCallerSequenceLimit) d.state = State::text;
+// Parameters and intermediates of a sequence: at most the limit of them;
+// the byte beyond it is typing again.
+void sequence_middle(CallerKeyDecoder& d, uint8_t b, int64_t now_ms) {
+    if (++d.sequence_bytes > kCallerSequenceLimit) break_off(d, b, now_ms);
 }
 
 bool is_final(uint8_t b) {
@@ -81,7 +82,7 @@ void caller_decode_byte(CallerKeyDecoder& d, uint8_t b, int64_t now_ms) {
             if (is_final(b)) {
                 d.state = State::text;
             } else if (b >= 0x20 && b <= 0x3F) {
-                sequence_middle(d);
+                sequence_middle(d, b, now_ms);
             } else {
                 break_off(d, b, now_ms);
             }
@@ -95,7 +96,7 @@ void caller_decode_byte(CallerKeyDecoder& d, uint8_t b, int64_t now_ms) {
         case State::ss3:
             // ESC O P, and the modified forms of older xterms (ESC O 5 P).
             if (b >= 0x30 && b <= 0x3F)
-                sequence_middle(d);
+                sequence_middle(d, b, now_ms);
             else if (b >= 0x20 && b <= 0x7E)
                 d.state = State::text;
             else
