@@ -2,6 +2,7 @@
 // through the terminal operations: the sysop types in light cyan, the caller
 // in yellow, lines wrap at a word before column 76, and the six rows are used
 // as two halves in turn so that the game's screen above them never scrolls.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
 #include "platform/cp437.h"
+#include "platform/text_screen.h"
 #include "platform/watch_server.h"
 
 namespace {
@@ -112,10 +114,75 @@ void take_key(ChatState& chat, uint8_t key) {
     if (local_where_x() > kLastColumn) wrap_row(chat);
 }
 
+// What the chat's rows held before it, and where the screen's writing
+// stood: the chat gives them back when it ends, on whatever screen it came.
+constexpr int kFirstChatRow = 19;
+constexpr int kLastChatRow = 24;
+
+struct ScreenUnderChat {
+    std::array<std::array<Cell, kScreenColumns>, kLastChatRow - kFirstChatRow + 1> rows;
+    int x = 1, y = 1;
+    uint8_t fore = 7, back = 0;
+};
+
+ScreenUnderChat keep_screen_under_chat() {
+    ScreenUnderChat kept;
+    for (int y = kFirstChatRow; y <= kLastChatRow; ++y)
+        for (int x = 1; x <= kScreenColumns; ++x)
+            kept.rows[y - kFirstChatRow][x - 1] = screen_cell(x, y);
+    kept.x = local_where_x();
+    kept.y = local_where_y();
+    kept.fore = terminal.cur_fore;
+    kept.back = terminal.cur_back;
+    return kept;
+}
+
+int fore_of(const Cell& c) {
+    return (c.attr & 0x0F) + ((c.attr & 0x80) ? 16 : 0);
+}
+int back_of(const Cell& c) {
+    return (c.attr >> 4) & 7;
+}
+bool blank(const Cell& c) {
+    return c.ch == ' ' && back_of(c) == 0 && (c.attr & 0x80) == 0;
+}
+
+// Repaints a row from its cells, in runs of one colour, up to its last
+// cell that is not blank (the rows were cleared).  The bottom row stops
+// short of the last column, where writing would scroll the window.
+void repaint_row(const std::array<Cell, kScreenColumns>& row, int y) {
+    int last = y == kLastChatRow ? kScreenColumns - 1 : kScreenColumns;
+    while (last > 0 && blank(row[last - 1])) --last;
+    if (last == 0) return;
+    door_goto(1, y);
+    std::string run;
+    for (int x = 0; x < last; ++x) {
+        const Cell& c = row[x];
+        if (fore_of(c) != terminal.cur_fore || back_of(c) != terminal.cur_back) {
+            door_print(run);
+            run.clear();
+            door_set_color_pair(fore_of(c), back_of(c));
+        }
+        run += static_cast<char>(c.ch);
+    }
+    door_print(run);
+}
+
+// With the sysop's screen off the cells are the notice's, not the game's:
+// nothing of the game can be given back there.
+void give_back_screen(const ScreenUnderChat& kept) {
+    if (!door_session.local_screen_off)
+        for (int y = kFirstChatRow; y <= kLastChatRow; ++y)
+            repaint_row(kept.rows[y - kFirstChatRow], y);
+    door_set_color_pair(kept.fore, kept.back);
+    door_goto(kept.x, kept.y);
+}
+
 }  // namespace
 
 void door_chat() {
     const WatchActivity activity("chat with the sysop");
+    const ScreenUnderChat kept = keep_screen_under_chat();
     open_chat_area();
     ChatState chat;
     uint8_t key;
@@ -125,5 +192,6 @@ void door_chat() {
         take_key(chat, key);
     } while (key != key::kEscape);
     door_set_color_pair(7, 0);
-    clear_rows(19, 24);
+    clear_rows(kFirstChatRow, kLastChatRow);
+    give_back_screen(kept);
 }
