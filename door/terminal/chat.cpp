@@ -143,17 +143,28 @@ int fore_of(const Cell& c) {
 int back_of(const Cell& c) {
     return (c.attr >> 4) & 7;
 }
-bool blank(const Cell& c) {
-    return c.ch == ' ' && back_of(c) == 0 && (c.attr & 0x80) == 0;
+// The bottom right cell: written in the whole screen's window, since
+// writing it in the game's window would scroll that window.
+void repaint_corner(const Cell& c) {
+    door_set_color_pair(fore_of(c), back_of(c));
+    door_goto(kScreenColumns, kLastChatRow);
+    const char ch = static_cast<char>(c.ch);
+    door_send_remote(std::string_view(&ch, 1));
+    local_window_whole();
+    local_goto(kScreenColumns, kLastChatRow);
+    local_write(std::string_view(&ch, 1));
+    local_window_game();
 }
 
 // Repaints a row from its cells, in runs of one colour, up to its last
-// cell that is not blank (the rows were cleared).  The bottom row stops
-// short of the last column, where writing would scroll the window.
-void repaint_row(const std::array<Cell, kScreenColumns>& row, int y) {
-    int last = y == kLastChatRow ? kScreenColumns - 1 : kScreenColumns;
-    while (last > 0 && blank(row[last - 1])) --last;
+// cell that the clearing left as it was.
+void repaint_row(const std::array<Cell, kScreenColumns>& row, int y, uint8_t cleared) {
+    const auto as_cleared = [cleared](const Cell& c) { return c.ch == ' ' && c.attr == cleared; };
+    int last = kScreenColumns;
+    while (last > 0 && as_cleared(row[last - 1])) --last;
     if (last == 0) return;
+    const bool corner = y == kLastChatRow && last == kScreenColumns;
+    if (corner) --last;
     door_goto(1, y);
     std::string run;
     for (int x = 0; x < last; ++x) {
@@ -166,14 +177,16 @@ void repaint_row(const std::array<Cell, kScreenColumns>& row, int y) {
         run += static_cast<char>(c.ch);
     }
     door_print(run);
+    if (corner) repaint_corner(row[kScreenColumns - 1]);
 }
 
 // With the sysop's screen off the cells are the notice's, not the game's:
 // nothing of the game can be given back there.
 void give_back_screen(const ScreenUnderChat& kept) {
+    const uint8_t cleared = screen_attr();
     if (!door_session.local_screen_off)
         for (int y = kFirstChatRow; y <= kLastChatRow; ++y)
-            repaint_row(kept.rows[y - kFirstChatRow], y);
+            repaint_row(kept.rows[y - kFirstChatRow], y, cleared);
     door_set_color_pair(kept.fore, kept.back);
     door_goto(kept.x, kept.y);
 }
