@@ -148,7 +148,11 @@ uint8_t key_wait() {
                 door_session.last_key_remote = true;
             }
         }
-        if (local_key_waiting()) {
+        if (terminal.taken_local_key != 0) {
+            key = terminal.taken_local_key;
+            terminal.taken_local_key = 0;
+            door_session.last_key_remote = false;
+        } else if (local_key_waiting()) {
             key = read_local_key();
             door_session.last_key_remote = false;
         }
@@ -346,9 +350,20 @@ constexpr int kQuietAfterPauses = 150;
 // next deadline, the only things that can change its answer.
 constexpr int64_t kAskedAgainMs = 50;
 
+// The sysop's function keys act as soon as they are seen, so that a loop
+// asking for keys (the play loop with its idle time-out) never ends up in
+// a key wait for a key that is no key of the game's.  A key that is one is
+// kept for the next key wait.
+bool local_key_there() {
+    while (terminal.taken_local_key == 0 && local_key_waiting())
+        terminal.taken_local_key = read_local_key();
+    return terminal.taken_local_key != 0;
+}
+
 bool key_there() {
+    if (terminal.taken_local_key != 0) return true;
     if (!door_session.local_mode && caller_key_waiting()) return true;
-    return local_key_waiting();
+    return local_key_there();
 }
 }  // namespace
 

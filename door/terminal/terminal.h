@@ -26,6 +26,9 @@ struct TerminalState {
     // Where the 0 of an extended local key came from (a watcher or the
     // keyboard), so that its scan code is read from the same side.
     enum class ScanFrom : uint8_t { none, watcher, keyboard } scan_from = ScanFrom::none;
+    // A local key door_key_waiting took off the keyboard (0 none): the
+    // next key wait returns it.
+    uint8_t taken_local_key = 0;
 };
 
 extern TerminalState terminal;
