@@ -19,8 +19,8 @@ enum class TelnetOption : uint8_t { no, yes, want_no, want_yes };
 
 struct TelnetFilter {
     enum class State : uint8_t { data, after_cr, iac, option, sub, sub_iac } state = State::data;
-    uint8_t command = 0;        // WILL/WONT/DO/DONT waiting for its option
-    bool seen_command = false;  // the peer has sent a telnet command
+    uint8_t command = 0;          // WILL/WONT/DO/DONT waiting for its option
+    bool seen_command = false;    // the peer has sent a telnet command
     TelnetOption us[256] = {};    // options at this end
     TelnetOption peer[256] = {};  // options at the peer's end
 };

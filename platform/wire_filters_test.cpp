@@ -96,8 +96,7 @@ const NegotiationCase kNegotiations[] = {
      bytes({IAC, DONT, TTYPE})},
     {"the peer offers SGA unasked: taken", false, bytes({IAC, WILL, SGA, IAC, WILL, SGA}),
      bytes({IAC, DO, SGA})},
-    {"each real change answered", false,
-     bytes({IAC, DO, ECHO, IAC, DONT, ECHO, IAC, DO, ECHO}),
+    {"each real change answered", false, bytes({IAC, DO, ECHO, IAC, DONT, ECHO, IAC, DO, ECHO}),
      bytes({IAC, WILL, ECHO, IAC, WONT, ECHO, IAC, WILL, ECHO})},
 };
 

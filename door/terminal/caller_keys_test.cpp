@@ -95,11 +95,17 @@ const KeyCase kKeys[] = {
     {"CR CR: two Enters", {{"\r\r", 0}}, "\r\r"},
     {"a NUL alone is no key", {{std::string("a\0b", 3), 0}}, "ab"},
     // Backspace.
-    {"DEL is Backspace", {{"3\x7f" "5", 0}}, "3\x08" "5"},
+    {"DEL is Backspace",
+     {{"3\x7f"
+       "5",
+       0}},
+     "3\x08"
+     "5"},
     {"BS stays Backspace", {{"3\x08", 0}}, "3\x08"},
     // A runaway sequence ends at the bound; what follows is typing again.
     {"a runaway sequence", {{"\x1b[" + std::string(kCallerSequenceLimit, '1') + "2x", 0}}, "2x"},
-    {"long but within the bound", {{"\x1b[" + std::string(kCallerSequenceLimit, ';') + "A", 0}},
+    {"long but within the bound",
+     {{"\x1b[" + std::string(kCallerSequenceLimit, ';') + "A", 0}},
      ""},
 };
 

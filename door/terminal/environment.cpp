@@ -5,8 +5,8 @@
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
-#include "door/terminal/caller_keys.h"
 #include "door/terminal/call_guard.h"
+#include "door/terminal/caller_keys.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
 #include "platform/clock.h"

@@ -12,6 +12,7 @@
 #include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "platform/cp437.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ void make_up_calendar() {
     for (int day = 1; day <= game.days_in_month; ++day)
         marks[static_cast<std::size_t>(day)] = day_mark(game.player, day, game.today);
 
+    const WatchActivity activity("extra-day prompt");
     draw_calendar_frame();
     draw_calendar_days(marks);
     ask_extra_day();
@@ -177,6 +179,7 @@ void make_up_calendar() {
     door_print(std::string(25, ' '));
     door_goto(7, 19);
     put("Enter Day Number : ", white);
+    watch_set_activity("make-up calendar, picking a day");
 
     const int day = read_make_up_day(marks);
     game.play_day = static_cast<int16_t>(day);

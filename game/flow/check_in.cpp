@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void offer_make_up_or_leave() {
         if (!game.make_up_chosen) back_to_bbs();
         return;
     }
+    watch_set_activity("no hands left today");
     show_no_hands_left();
     door_read_key();
     back_to_bbs();

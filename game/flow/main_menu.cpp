@@ -44,6 +44,7 @@ void main_menu() {
 }
 
 void view_daily_scores() {
+    const WatchActivity activity("daily scores, picking a day");
     put_at(31, 21, "Enter Day Number: ", colour::yellow);
     door_set_color(colour::white, colour::black);
     int16_t day;

@@ -226,6 +226,7 @@ void redraw_board(const GameState& state) {
 }
 
 void win_prompt(GameState& state) {
+    const WatchActivity activity("hand won, another hand or quit");
     show_win_prompt();
     for (;;) {
         const uint8_t key = door_read_key();
@@ -241,6 +242,7 @@ void win_prompt(GameState& state) {
 }
 
 void end_of_hand_prompt(GameState& state) {
+    const WatchActivity activity("end-of-hand prompt");
     clear_prompt_area();
     door_goto(9, 17);
     const int left = hands_remaining(game.player, game.play_day);
@@ -320,6 +322,7 @@ void start_make_up_hand(GameState& state) {
 }
 
 void game_over_prompt() {
+    watch_set_activity("game over, score card prompt");
     clear_prompt_area();
     put_at(7, 18, "  * *", light_grey);
     put(" GAME  OVER", shade(light_red, white));

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "door/door_session.h"
 #include "platform/clock.h"
@@ -213,6 +214,10 @@ void remote_setup(TestMachine& m, int minutes) {
 TEST(CallGuardRun, ChatFromBothSidesOnBothScreens) {
     TestMachine m;
     remote_setup(m, 30);
+    std::vector<std::string> before;
+    m.at_step([&m, &before] {
+        for (int y = 19; y <= 24; ++y) before.push_back(m.row_utf8(y));
+    });
     m.type(f_key(2));
     m.caller_types("Hello sysop");
     m.type("\rHi John");
@@ -235,9 +240,11 @@ TEST(CallGuardRun, ChatFromBothSidesOnBothScreens) {
     EXPECT_EQ(kWaitingForInput, m.run());
     CallerScreen caller;
     caller.feed(m.sent());
+    // The rows the chat used show again what they held before it.
+    ASSERT_EQ(6u, before.size());
     for (int y = 19; y <= 24; ++y) {
-        m.expect_text(1, y, std::string(80, ' '), 7, 0);
-        EXPECT_EQ(std::string(80, ' '), caller.row_utf8(y)) << y;
+        EXPECT_EQ(before[y - 19], m.row_utf8(y)) << y;
+        EXPECT_EQ(before[y - 19], caller.row_utf8(y)) << y;
     }
     m.expect_text(32, 10, "M A I N   M E N U", -1, -1);
     expect_caller_matches_local(m, caller);

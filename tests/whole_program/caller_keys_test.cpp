@@ -22,10 +22,26 @@ void door_sys_setup(TestMachine& m, int hands = 3, int make_up = 2, int minutes 
                     "SYSOPFIRST Tavo", "SYSOPLAST Ren", "Kestrel Ware BBS", "BBSTYPE DOORSYS",
                     "STATUS ON", "STATFORE 7", "STATBACK 1"});
     std::string door_sys;
-    const std::string lines[] = {"COM1:", "38400", "8",          "1",           "38400",
-                                 "Y",     "Y",     "Y",          "Y",           "Mary Smith",
-                                 "Here",  "555",   "555",        "PW",          "30",
-                                 "12",    "01/15/26", "2700", std::to_string(minutes), "GR"};
+    const std::string lines[] = {"COM1:",
+                                 "38400",
+                                 "8",
+                                 "1",
+                                 "38400",
+                                 "Y",
+                                 "Y",
+                                 "Y",
+                                 "Y",
+                                 "Mary Smith",
+                                 "Here",
+                                 "555",
+                                 "555",
+                                 "PW",
+                                 "30",
+                                 "12",
+                                 "01/15/26",
+                                 "2700",
+                                 std::to_string(minutes),
+                                 "GR"};
     for (const std::string& l : lines) door_sys += l + "\r\n";
     m.write_file("DOOR.SYS", door_sys);
 }
@@ -53,12 +69,11 @@ void to_the_day_field(TestMachine& m) {
 // The cursor and function keys of xterm, VT220, PuTTY, SyncTERM and the
 // Linux console, plain and modified, some of them cut across reads.
 const std::vector<std::string> kSequences = {
-    "\x1b[A",   "\x1b[B",     "\x1b[C",    "\x1b[D",   "\x1bOA",   "\x1bOD",   "\x1b[1;5C",
-    "\x1b[1;2A", "\x1b[H",    "\x1b[F",    "\x1b[1~",  "\x1b[4~",  "\x1b[2~",  "\x1b[3~",
-    "\x1b[5~",  "\x1b[6~",    "\x1bOP",    "\x1bOS",   "\x1b[11~", "\x1b[15~", "\x1b[18~",
-    "\x1b[24~", "\x1b[18;5~", "\x1b[1;2Q", "\x1b[[A",  "\x1b[[E",  "\x1b[K",   "\x1b[V",
-    "\x1b[U",   "\x1b[@",     "\x1bOt",    "\x1b",     "[1",       "8~",       "\x1bO",
-    "Q",
+    "\x1b[A",  "\x1b[B",  "\x1b[C",   "\x1b[D",   "\x1bOA",   "\x1bOD",   "\x1b[1;5C",  "\x1b[1;2A",
+    "\x1b[H",  "\x1b[F",  "\x1b[1~",  "\x1b[4~",  "\x1b[2~",  "\x1b[3~",  "\x1b[5~",    "\x1b[6~",
+    "\x1bOP",  "\x1bOS",  "\x1b[11~", "\x1b[15~", "\x1b[18~", "\x1b[24~", "\x1b[18;5~", "\x1b[1;2Q",
+    "\x1b[[A", "\x1b[[E", "\x1b[K",   "\x1b[V",   "\x1b[U",   "\x1b[@",   "\x1bOt",     "\x1b",
+    "[1",      "8~",      "\x1bO",    "Q",
 };
 
 void send_sequences(TestMachine& m) {
@@ -164,8 +179,8 @@ struct EditCase {
     const char* what;
     int hands;
     std::function<void(TestMachine&)> reach;
-    std::vector<std::string> typed;      // the caller's bytes, step by step
-    std::vector<std::string> same_as;    // the same keys as a PC terminal sends them
+    std::vector<std::string> typed;    // the caller's bytes, step by step
+    std::vector<std::string> same_as;  // the same keys as a PC terminal sends them
     int field_x, field_y;
     const char* shown;  // what the field shows afterwards
 };
@@ -180,20 +195,49 @@ void to_the_daily_day(TestMachine& m) {
 }
 
 const EditCase kEdits[] = {
-    {"DEL at the daily scores' day", 3, to_the_daily_day, {"3", "2", "\x7f", "5"},
-     {"3", "2", "\x08", "5"}, 49, 21, "35    "},
-    {"DEL at the make-up day field", 1, to_the_day_field, {"1", "\x7f", "3"},
-     {"1", "\x08", "3"}, 28, 19, "3 "},
+    {"DEL at the daily scores' day",
+     3,
+     to_the_daily_day,
+     {"3", "2", "\x7f", "5"},
+     {"3", "2", "\x08", "5"},
+     49,
+     21,
+     "35    "},
+    {"DEL at the make-up day field",
+     1,
+     to_the_day_field,
+     {"1", "\x7f", "3"},
+     {"1", "\x08", "3"},
+     28,
+     19,
+     "3 "},
     // Day 20 is still to come: the field is asked again, where a stray LF
     // would land.
-    {"CR LF ends the make-up day field once", 1, to_the_day_field, {"2", "0", "\r\n"},
-     {"2", "0", "\r"}, 28, 19, "20"},
-    {"a lone LF is Enter at the make-up day field", 1, to_the_day_field, {"2", "0", "\n"},
-     {"2", "0", "\r"}, 28, 19, "20"},
-    {"CR NUL ends the daily day once", 3, to_the_daily_day,
-     {"3", std::string("\r\0", 2)}, {"3", "\r"}, 1, 1, nullptr},
-    {"CR LF cut across reads", 3, to_the_daily_day, {"3", "\r", "\n"}, {"3", "\r"}, 1, 1,
+    {"CR LF ends the make-up day field once",
+     1,
+     to_the_day_field,
+     {"2", "0", "\r\n"},
+     {"2", "0", "\r"},
+     28,
+     19,
+     "20"},
+    {"a lone LF is Enter at the make-up day field",
+     1,
+     to_the_day_field,
+     {"2", "0", "\n"},
+     {"2", "0", "\r"},
+     28,
+     19,
+     "20"},
+    {"CR NUL ends the daily day once",
+     3,
+     to_the_daily_day,
+     {"3", std::string("\r\0", 2)},
+     {"3", "\r"},
+     1,
+     1,
      nullptr},
+    {"CR LF cut across reads", 3, to_the_daily_day, {"3", "\r", "\n"}, {"3", "\r"}, 1, 1, nullptr},
 };
 
 class EditKeys : public testing::TestWithParam<EditCase> {};
