@@ -69,6 +69,8 @@ const HostCase kHosts[] = {
      "MULDER", 256, 1, 3},
     {"ENiGMA DOOR32.SYS with 546 minutes", "enigma/DOOR32.SYS", "DOOR32.SYS", kDoor32, 3, "FOX",
      "MULDER", 546, 0, 3},
+    {"ENiGMA DOOR32.SYS for a door on standard I/O (handle -1)", "enigma/stdio/DOOR32.SYS",
+     "DOOR32.SYS", kDoor32, 3, "FOX", "MULDER", 546, 0, 3},
     {"WWIV chain.txt with mixed line ends and 2700.00", "wwiv/chain.txt", "chain.txt", kWwiv, 2,
      "Walter", "Skinner", 45, 1, 3},
     {"WWIV DORINFO1.DEF", "wwiv/DORINFO1.DEF", "DORINFO1.DEF", kRbbs, 1, "WALTER", "SKINNER", 45, 1,

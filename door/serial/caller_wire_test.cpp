@@ -12,6 +12,7 @@
 #include "platform/channels.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 #include "platform/pc_serial.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
@@ -64,6 +65,30 @@ TEST_F(CallerWireTest, SocketHandleBehindCom1) {
     EXPECT_NE(0xFF, port_in(0x3F8 + 5));
     ::close(sv[0]);
     ::close(sv[1]);
+}
+
+// Given a socket handle that is no open socket (DOOR32.SYS's -1, a closed
+// descriptor, a pipe), we expect the caller on standard input/output and
+// nothing of the sysop's console or keyboard left to the call.
+TEST_F(CallerWireTest, HandleThatIsNoSocketMeansStandardStreams) {
+    int pipe_fds[2];
+    ASSERT_EQ(0, ::pipe(pipe_fds));
+    for (const int handle : {-1, 987, pipe_fds[0]}) {
+        wire_close();
+        keyboard_use_script();
+        door_session.wire_choice = WireChoice::socket;
+        door_session.socket_handle = handle;
+        open_caller_wire();
+        EXPECT_EQ(WireKind::stream, wire.kind) << handle;
+        EXPECT_EQ(STDIN_FILENO, wire.in_fd) << handle;
+        EXPECT_EQ(STDOUT_FILENO, wire.out_fd) << handle;
+        EXPECT_FALSE(keyboard_present()) << "no sysop's keys for handle " << handle;
+        EXPECT_TRUE(console_is_null()) << handle;
+    }
+    wire_close();
+    keyboard_use_script();
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
 }
 
 // Given COMDEVICE for the port, we expect that device opened; without it
