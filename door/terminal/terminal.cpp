@@ -400,7 +400,11 @@ std::string door_read_line() {
     }
     std::string line;
     for (;;) {
+        const bool chat_before = door_session.chat_happened;
         uint8_t k = door_read_key();
+        // A chat that ran inside this wait wakes the line with its code:
+        // nothing was typed.
+        if (k == key::kChatEnded && !chat_before && door_session.chat_happened) continue;
         if (k == key::kEnter) break;
         if (shown_as_dot(k)) k = '.';
         if (k == key::kBackspace) {

@@ -142,6 +142,9 @@ std::string read_day_field() {
         }
         // A full field takes no more characters; Enter and Backspace still work.
         if (field.size() == kFieldLength) continue;
+        // Control keys make no day and are not echoed (the code a sysop's
+        // chat wakes the field with, a lone Escape).
+        if (key < ' ') continue;
         field += static_cast<char>(key);
         door_print_char(static_cast<char>(key));
     }

@@ -321,6 +321,48 @@ TEST(ChatRestore, TheExtraDayPromptComesBack) {
     EXPECT_NE(std::string::npos, caller.row_utf8(20).find("Play An Extra Day?"));
 }
 
+// Given a chat at the make-up day field with "1" typed, we expect the field
+// and its prompt back, no stray character, and the typing going on there:
+// "3" and Enter play the 13th.
+TEST(ChatRestore, TheDayFieldGoesOn) {
+    TestMachine m;
+    door_sys_setup(m, 1, 2);
+    to_the_day_field(m);
+    m.caller_types("1");
+    std::string row_before, field_before;
+    m.at_step([&] {
+        row_before = m.row_utf8(19);
+        field_before = m.text(28, 19, 2);
+    });
+    m.type(std::string("\0\x3c", 2)).wait_for_text("[ESC] to exit");
+    m.caller_types("hello\r");
+    m.type("\x1b");
+    std::string row_after;
+    m.at_step([&] { row_after = m.row_utf8(19); });
+    m.caller_types("3\r").wait_for_text("December 13th");
+    EXPECT_EQ(kWaitingForInput, m.run());
+    EXPECT_NE(std::string::npos, row_before.find("Enter Day Number : "));
+    EXPECT_EQ("1 ", field_before);
+    EXPECT_EQ(row_before, row_after);
+    m.expect_text(11, 4, "December 13th");
+}
+
+// Given a chat at the daily scores' "Enter Day Number:" with "1" typed, we
+// expect the line to go on without a stray character: "5" and Enter show
+// the 15th.
+TEST(ChatRestore, TheReadLineGoesOn) {
+    TestMachine m;
+    door_sys_setup(m, 3, 2);
+    to_the_menu(m);
+    m.caller_types("4").wait_for_text("Enter Day Number:").caller_types("1");
+    m.type(std::string("\0\x3c", 2)).wait_for_text("[ESC] to exit");
+    m.caller_types("hello\r");
+    m.type("\x1b");
+    m.caller_types("5\r").wait_for_text("Day - 15th");
+    EXPECT_EQ(kWaitingForInput, m.run());
+    m.expect_text(36, 4, "Day - 15th");
+}
+
 // ---- the idle time-out ------------------------------------------------------
 
 // Given the caller idle in play while the sysop presses F7 once, we expect
