@@ -112,6 +112,16 @@ void TestMachine::use_sample_door_sys_caller(const std::string& caller, int minu
     write_file("DOOR.SYS", door_sys);
 }
 
+void TestMachine::set_day_allowance(int hands_per_day, int make_up_days) const {
+    std::string cfg = read_file("TOOLSHAC.CFG");
+    const std::size_t first = cfg.find('\n');
+    const std::size_t second = first == std::string::npos ? first : cfg.find('\n', first + 1);
+    if (second == std::string::npos) throw std::runtime_error("TOOLSHAC.CFG shorter than 2 lines");
+    cfg.replace(0, second + 1,
+                std::to_string(hands_per_day) + "\r\n" + std::to_string(make_up_days) + "\r\n");
+    write_file("TOOLSHAC.CFG", cfg);
+}
+
 void TestMachine::write_config(const std::vector<std::string>& lines) const {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";

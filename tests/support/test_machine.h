@@ -45,6 +45,8 @@ class TestMachine {
     // that DOOR.SYS: `caller` on COM1 at 38400 bps, `minutes` left, colour.
     void use_sample_door_sys_caller(const std::string& caller = "Mary Smith",
                                     int minutes = 45) const;
+    // Sets lines 1 and 2 of TOOLSHAC.CFG: hands per day and make-up days.
+    void set_day_allowance(int hands_per_day, int make_up_days) const;
     // Writes TOOLSHAC.CFG from lines (joined with CR LF).
     void write_config(const std::vector<std::string>& lines) const;
 

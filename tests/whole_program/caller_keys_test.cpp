@@ -14,36 +14,11 @@
 
 namespace {
 
-// The sample setup as a DOOR.SYS door on COM1: `hands` a day, `make_up`
-// days, a caller with `minutes` left.
+// The sample setup with a DOOR.SYS caller on COM1: `hands` a day, `make_up`
+// days, `minutes` left.
 void door_sys_setup(TestMachine& m, int hands = 3, int make_up = 2, int minutes = 45) {
-    m.use_sample_setup();
-    m.write_config({std::to_string(hands), std::to_string(make_up), "TOOLSHAC.ANS", "TOOLSHAC.ASC",
-                    "SYSOPFIRST Tavo", "SYSOPLAST Ren", "Kestrel Ware BBS", "BBSTYPE DOORSYS",
-                    "STATUS ON", "STATFORE 7", "STATBACK 1"});
-    std::string door_sys;
-    const std::string lines[] = {"COM1:",
-                                 "38400",
-                                 "8",
-                                 "1",
-                                 "38400",
-                                 "Y",
-                                 "Y",
-                                 "Y",
-                                 "Y",
-                                 "Mary Smith",
-                                 "Here",
-                                 "555",
-                                 "555",
-                                 "PW",
-                                 "30",
-                                 "12",
-                                 "01/15/26",
-                                 "2700",
-                                 std::to_string(minutes),
-                                 "GR"};
-    for (const std::string& l : lines) door_sys += l + "\r\n";
-    m.write_file("DOOR.SYS", door_sys);
+    m.use_sample_door_sys_caller("Mary Smith", minutes);
+    m.set_day_allowance(hands, make_up);
 }
 
 void to_the_menu(TestMachine& m) {

@@ -12,15 +12,8 @@
 namespace {
 
 void door_sys_setup(TestMachine& m, int hands, int make_up) {
-    m.use_sample_setup();
-    m.write_config({std::to_string(hands), std::to_string(make_up), "TOOLSHAC.ANS", "TOOLSHAC.ASC",
-                    "SYSOPFIRST Tavo", "SYSOPLAST Ren", "Kestrel Ware BBS", "BBSTYPE DOORSYS"});
-    std::string door_sys;
-    const char* lines[] = {"COM1:", "38400", "8",          "1",    "38400", "Y",   "Y",
-                           "Y",     "Y",     "Mary Smith", "Here", "555",   "555", "PW",
-                           "30",    "12",    "01/15/26",   "2700", "45",    "GR"};
-    for (const char* l : lines) door_sys += std::string(l) + "\r\n";
-    m.write_file("DOOR.SYS", door_sys);
+    m.use_sample_door_sys_caller();
+    m.set_day_allowance(hands, make_up);
 }
 
 void to_the_board(TestMachine& m) {
