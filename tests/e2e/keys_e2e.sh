@@ -6,8 +6,9 @@
 # Backspace.  None of them acts as its letters or digits: the title stays,
 # F7 at the menu starts no game, an arrow at the quit prompt neither deals
 # another hand nor continues; Backspace erases at "Enter Day Number".
-# Then ENiGMA's DOOR32.SYS for a door on standard I/O (handle -1): the
-# caller gets the caller's screen, not the sysop's console, and no sysop keys.
+# The local logon's name takes no letters of such keys either.  Then
+# ENiGMA's DOOR32.SYS for a door on standard I/O (handle -1): the caller
+# gets the caller's screen, not the sysop's console, and no sysop keys.
 set -uo pipefail
 toolshac=$(realpath "$1")
 src=$3
@@ -104,8 +105,25 @@ fi
 kill "$listener" 2>/dev/null && wait "$listener" 2>/dev/null
 listener=""
 
+# ---- the local logon's name, typed at the sysop's terminal with keys between.
+sed -i 's/^BBSTYPE DOORSYS/BBSTYPE LOCAL/' "$E2E_DIR/TOOLSHAC.CFG"
+e2e_keys "cd $E2E_DIR && $toolshac TOOLSHAC.CFG; echo DOOR-ENDED \$?" Enter
+e2e_wait_for "Please enter your name below"
+e2e_keys b Up o F7 b Home " " Left s m PgUp i t h
+sleep 0.5
+e2e_screen | grep -qxF ">bob smith" || e2e_fail "local logon: keys in the name"
+e2e_keys Enter
+e2e_wait_for "Press Any Key"
+e2e_screen | sed -n 25p | grep -q "^BOB SMITH " || e2e_fail "local logon: the name on the status line"
+e2e_keys x
+e2e_wait_for "M A I N   M E N U"
+e2e_keys 6
+e2e_wait_for "DOOR-ENDED 0"
+e2e_keys "clear" Enter
+sleep 0.3
+
 # ---- DOOR32.SYS with comm type 2 and handle -1: the caller on standard I/O.
-sed -i 's/^BBSTYPE DOORSYS/BBSTYPE DOOR32/' "$E2E_DIR/TOOLSHAC.CFG"
+sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOOR32/' "$E2E_DIR/TOOLSHAC.CFG"
 cp "$src/tests/fixtures/enigma/stdio/DOOR32.SYS" "$E2E_DIR/DOOR32.SYS"
 e2e_keys "cd $E2E_DIR && $toolshac TOOLSHAC.CFG /U; echo DOOR-ENDED \$?" Enter
 e2e_wait_for "Press Any Key"
