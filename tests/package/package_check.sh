@@ -23,7 +23,7 @@ for program in "${programs[@]}"; do
 done
 for program in "${programs[@]}"; do
     version=$("$root/usr/bin/$program" --version) || fail "installed $program --version exit code"
-    [[ $version =~ ^$program\ \(Tool-Shack\ Solitaire\)\ [0-9]+\.[0-9]+,\ build\ .+$ ]] ||
+    [[ $version =~ ^$program\ \(Tool-Shack\ Solitaire\)\ [0-9]+\.[0-9]+(\+[0-9]+\.g[0-9a-f]+|\+0~git[0-9]{14}\.g[0-9a-f]+)?,\ build\ .+$ ]] ||
         fail "installed $program --version: $version"
     echo "installed: $version"
     gzip -t "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null || fail "man page $program.1.gz"

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The systemd and inetd examples of docs/examples/ as a sysop uses them: the
+# service's ExecStart and the inetd line's program and arguments, run as
+# written (only the wrapper's and the door directory's paths put where this
+# test has them), behind systemd-socket-activate in systemd's per-connection
+# mode and behind socat handing the accepted socket itself over as inetd
+# does.  A telnet caller gives a name, plays, and a second caller meanwhile
+# gets the next node; hanging up ends the door and frees the node.
+set -uo pipefail
+toolshac=$(realpath "$1")
+src=$3
+examples=$src/docs/examples
+source "$src/tests/e2e/lib.sh"
+for tool in systemd-socket-activate socat telnet flock; do
+    command -v $tool >/dev/null || { echo "socket activation e2e: $tool missing, skipped"; exit 0; }
+done
+e2e_start sockact
+listeners=()
+stop_all() {
+    local pid
+    for pid in "${listeners[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${listeners[@]}"; do wait "$pid" 2>/dev/null; done
+    e2e_stop
+}
+trap stop_all EXIT
+
+# The units: a socket unit that accepts each connection, and the template
+# service it starts, which reads and writes the socket.
+socket_unit=$examples/toolshac.socket
+service_unit=$examples/toolshac@.service
+grep -qx "Accept=yes" "$socket_unit" || e2e_fail "toolshac.socket: no Accept=yes"
+grep -qE "^ListenStream=[0-9]+$" "$socket_unit" || e2e_fail "toolshac.socket: no ListenStream port"
+grep -qx "StandardInput=socket" "$service_unit" || e2e_fail "toolshac@.service: input is not the socket"
+grep -qx "StandardOutput=socket" "$service_unit" || e2e_fail "toolshac@.service: output is not the socket"
+
+# The door directory, owned here by the test's user, with the sample's
+# configuration set to read DOOR.SYS, and the door as `Toolshac` on PATH.
+doors=$E2E_DIR/doors
+mkdir -p "$doors" "$E2E_DIR/bin"
+cp -r "$src/sample/." "$doors/"
+sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$doors/TOOLSHAC.CFG"
+ln -s "$toolshac" "$E2E_DIR/bin/Toolshac"
+export PATH=$E2E_DIR/bin:$PATH
+cp "$examples/toolshac-call" "$E2E_DIR/bin/toolshac-call"
+chmod 755 "$E2E_DIR/bin/toolshac-call"
+
+# A command line of the examples with the installed paths replaced.
+localised() {
+    sed -e "s|/usr/local/bin/toolshac-call|$E2E_DIR/bin/toolshac-call|" -e "s|/bbs/doors/toolshac|$doors|" <<<"$1"
+}
+exec_start=$(localised "$(sed -n 's/^ExecStart=//p' "$service_unit")")
+[[ -n $exec_start ]] || e2e_fail "toolshac@.service: no ExecStart"
+# inetd.conf: service, type, protocol, wait, user, program, argv[0] and arguments.
+read -r -a inetd_fields <<<"$(grep -v '^#' "$examples/toolshac.inetd" | grep -E '\S')"
+[[ ${inetd_fields[1]}/${inetd_fields[2]}/${inetd_fields[3]} == stream/tcp/nowait ]] ||
+    e2e_fail "toolshac.inetd: not a stream tcp nowait line: ${inetd_fields[*]}"
+inetd_program=$(localised "${inetd_fields[5]}")
+inetd_args="$(localised "${inetd_fields[*]:7}") /U"
+
+port_systemd=46101 port_inetd=46102
+# shellcheck disable=SC2086  # the unit's command line, split as systemd splits it
+systemd-socket-activate -l 127.0.0.1:$port_systemd -a --inetd $exec_start 2>"$E2E_DIR/activate.log" &
+listeners+=($!)
+socat TCP-LISTEN:$port_inetd,bind=127.0.0.1,reuseaddr,fork \
+    "EXEC:$inetd_program $inetd_args,nofork" 2>"$E2E_DIR/socat.log" &
+listeners+=($!)
+for port in $port_systemd $port_inetd; do
+    for ((i = 0; i < 100; i++)); do
+        ss -ltn 2>/dev/null | grep -q "127.0.0.1:$port " && break
+        sleep 0.05
+    done
+done
+
+keys_in() { tmux -L "$E2E_SOCK" send-keys -t "e2e:$1" "${@:2}"; }
+screen_of() { tmux -L "$E2E_SOCK" capture-pane -p -t "e2e:$1"; }
+wait_in() {
+    local window=$1 text=$2 i
+    for ((i = 0; i < 200; i++)); do
+        screen_of "$window" | grep -qF -- "$text" && return 0
+        sleep 0.1
+    done
+    echo "--- window $window:" >&2
+    screen_of "$window" >&2
+    cat "$E2E_DIR/activate.log" "$E2E_DIR/socat.log" >&2
+    e2e_fail "window $window: timed out waiting for: $text"
+}
+# The doors running in this test's door directory, one command line each.
+running_doors() {
+    local pid
+    for pid in $(pgrep -f -- "/P:nodes/"); do
+        [[ $(readlink "/proc/$pid/cwd") == "$doors" ]] && tr '\0' ' ' <"/proc/$pid/cmdline" && echo
+    done
+}
+for window in caller1 caller2; do
+    tmux -L "$E2E_SOCK" new-window -d -t e2e -n $window "env PS1='$ ' bash --norc --noprofile"
+done
+
+# The first caller, through systemd's socket activation: a name, the title
+# screen, the menu and a hand as that caller on node 1.
+keys_in caller1 "telnet 127.0.0.1 $port_systemd" Enter
+wait_in caller1 "Your first and last name:"
+keys_in caller1 "Jane Sysop" Enter
+wait_in caller1 "Press Any Key"
+screen_of caller1 | grep -qF "Tool-Shack Solitaire" || e2e_fail "no title"
+keys_in caller1 x
+wait_in caller1 "M A I N   M E N U"
+keys_in caller1 1
+# CP437 in this UTF-8 terminal: only the ASCII texts read as they are.
+wait_in caller1 "Cards Left    :"
+screen_of caller1 | grep -qF "JANE SYSOP" || e2e_fail "node 1 plays as the caller who called"
+[[ $(sed -n "4p;10p" "$doors/nodes/1/DOOR.SYS") == $'1\r\nJane Sysop\r' ]] ||
+    e2e_fail "DOOR.SYS of node 1: node and caller"
+
+# The second caller meanwhile, through the inetd line with /U added, as the
+# sysop's guide says for UTF-8 terminals: node 2, the suits drawn.  A name
+# with bytes that have no place in a drop file loses them.
+keys_in caller2 "telnet 127.0.0.1 $port_inetd" Enter
+wait_in caller2 "Your first and last name:"
+keys_in caller2 -l 'Sam;$(id) Dialer'
+keys_in caller2 Enter
+wait_in caller2 "Press Any Key"
+keys_in caller2 x
+wait_in caller2 "M A I N   M E N U"
+keys_in caller2 1
+wait_in caller2 "Cards Left    : 48"
+screen_of caller2 | grep -qF "Name: SAMID DIALER" || e2e_fail "node 2: caller's name"
+screen_of caller2 | grep -q "[♥♦♣♠]" || e2e_fail "node 2: no suits in UTF-8"
+keys_in caller2 Enter
+wait_in caller2 "Cards Left    : 47"
+doors_now=$(running_doors)
+grep -qF "TOOLSHAC.CFG /N:1 /P:nodes/1/ /S /T" <<<"$doors_now" || e2e_fail "door of node 1: $doors_now"
+grep -qF "TOOLSHAC.CFG /N:2 /P:nodes/2/ /S /T" <<<"$doors_now" || e2e_fail "door of node 2: $doors_now"
+
+# The first caller hangs up: the door of node 1 ends, and a new caller on
+# the systemd port gets node 1 again.
+keys_in caller1 C-]
+wait_in caller1 "telnet>"
+keys_in caller1 quit Enter
+for ((i = 0; i < 100; i++)); do
+    running_doors | grep -qF "/N:1 " || break
+    sleep 0.1
+done
+running_doors | grep -qF "/N:1 " && e2e_fail "door of node 1 still running after the hang-up"
+keys_in caller1 "telnet 127.0.0.1 $port_systemd" Enter
+wait_in caller1 "Your first and last name:"
+keys_in caller1 "Kim Modem" Enter
+wait_in caller1 "Press Any Key"
+[[ $(sed -n "4p;10p" "$doors/nodes/1/DOOR.SYS") == $'1\r\nKim Modem\r' ]] ||
+    e2e_fail "the freed node 1 is not taken again: $(ls "$doors/nodes")"
+# Both data files are the door directory's, shared by the nodes.
+[[ -f $doors/Toolshac.Dat && -f $doors/Toolshac.log ]] || e2e_fail "data files not in the door directory"
+echo "socket activation e2e: ok"
