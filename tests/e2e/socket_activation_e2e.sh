@@ -11,7 +11,7 @@ toolshac=$(realpath "$1")
 src=$3
 examples=$src/docs/examples
 source "$src/tests/e2e/lib.sh"
-for tool in systemd-socket-activate socat telnet flock; do
+for tool in systemd-socket-activate systemd-analyze socat telnet flock; do
     command -v $tool >/dev/null || { echo "socket activation e2e: $tool missing, skipped"; exit 0; }
 done
 e2e_start sockact
@@ -48,6 +48,12 @@ chmod 755 "$E2E_DIR/bin/toolshac-call"
 localised() {
     sed -e "s|/usr/local/bin/toolshac-call|$E2E_DIR/bin/toolshac-call|" -e "s|/bbs/doors/toolshac|$doors|" <<<"$1"
 }
+# systemd's own check of the two units, with the wrapper where this test has it.
+mkdir "$E2E_DIR/units"
+localised "$(cat "$socket_unit")" >"$E2E_DIR/units/toolshac.socket"
+localised "$(cat "$service_unit")" >"$E2E_DIR/units/toolshac@.service"
+(cd "$E2E_DIR/units" && timeout 60 systemd-analyze verify toolshac.socket toolshac@.service) ||
+    e2e_fail "systemd-analyze verify: the units have faults"
 exec_start=$(localised "$(sed -n 's/^ExecStart=//p' "$service_unit")")
 [[ -n $exec_start ]] || e2e_fail "toolshac@.service: no ExecStart"
 # inetd.conf: service, type, protocol, wait, user, program, argv[0] and arguments.
@@ -61,15 +67,16 @@ port_systemd=46101 port_inetd=46102
 # shellcheck disable=SC2086  # the unit's command line, split as systemd splits it
 systemd-socket-activate -l 127.0.0.1:$port_systemd -a --inetd $exec_start 2>"$E2E_DIR/activate.log" &
 listeners+=($!)
-socat TCP-LISTEN:$port_inetd,bind=127.0.0.1,reuseaddr,fork \
+socat -d -d TCP-LISTEN:$port_inetd,bind=127.0.0.1,reuseaddr,fork \
     "EXEC:$inetd_program $inetd_args,nofork" 2>"$E2E_DIR/socat.log" &
 listeners+=($!)
-for port in $port_systemd $port_inetd; do
-    for ((i = 0; i < 100; i++)); do
-        ss -ltn 2>/dev/null | grep -q "127.0.0.1:$port " && break
-        sleep 0.05
-    done
+# Both say when they listen.
+for ((i = 0; i < 100; i++)); do
+    grep -q "^Listening on 127.0.0.1:$port_systemd" "$E2E_DIR/activate.log" &&
+        grep -q "listening on AF=2 127.0.0.1:$port_inetd" "$E2E_DIR/socat.log" && break
+    sleep 0.05
 done
+((i < 100)) || e2e_fail "not listening: $(cat "$E2E_DIR/activate.log" "$E2E_DIR/socat.log")"
 
 keys_in() { tmux -L "$E2E_SOCK" send-keys -t "e2e:$1" "${@:2}"; }
 screen_of() { tmux -L "$E2E_SOCK" capture-pane -p -t "e2e:$1"; }
