@@ -64,6 +64,7 @@ inetd_program=$(localised "${inetd_fields[5]}")
 inetd_args="$(localised "${inetd_fields[*]:7}") /U"
 
 port_systemd=46101 port_inetd=46102
+E2E_LOGS="$E2E_DIR/activate.log $E2E_DIR/socat.log"
 # shellcheck disable=SC2086  # the unit's command line, split as systemd splits it
 systemd-socket-activate -l 127.0.0.1:$port_systemd -a --inetd $exec_start 2>"$E2E_DIR/activate.log" &
 listeners+=($!)
@@ -78,19 +79,6 @@ for ((i = 0; i < 100; i++)); do
 done
 ((i < 100)) || e2e_fail "not listening: $(cat "$E2E_DIR/activate.log" "$E2E_DIR/socat.log")"
 
-keys_in() { tmux -L "$E2E_SOCK" send-keys -t "e2e:$1" "${@:2}"; }
-screen_of() { tmux -L "$E2E_SOCK" capture-pane -p -t "e2e:$1"; }
-wait_in() {
-    local window=$1 text=$2 i
-    for ((i = 0; i < 200; i++)); do
-        screen_of "$window" | grep -qF -- "$text" && return 0
-        sleep 0.1
-    done
-    echo "--- window $window:" >&2
-    screen_of "$window" >&2
-    cat "$E2E_DIR/activate.log" "$E2E_DIR/socat.log" >&2
-    e2e_fail "window $window: timed out waiting for: $text"
-}
 # The doors running in this test's door directory, one command line each.
 running_doors() {
     local pid
@@ -98,60 +86,58 @@ running_doors() {
         [[ $(readlink "/proc/$pid/cwd") == "$doors" ]] && tr '\0' ' ' <"/proc/$pid/cmdline" && echo
     done
 }
-for window in caller1 caller2; do
-    tmux -L "$E2E_SOCK" new-window -d -t e2e -n $window "env PS1='$ ' bash --norc --noprofile"
-done
+for window in caller1 caller2; do e2e_new_window $window; done
 
 # The first caller, through systemd's socket activation: a name, the title
 # screen, the menu and a hand as that caller on node 1.
-keys_in caller1 "telnet 127.0.0.1 $port_systemd" Enter
-wait_in caller1 "Your first and last name:"
-keys_in caller1 "Jane Sysop" Enter
-wait_in caller1 "Press Any Key"
-screen_of caller1 | grep -qF "Tool-Shack Solitaire" || e2e_fail "no title"
-keys_in caller1 x
-wait_in caller1 "M A I N   M E N U"
-keys_in caller1 1
+e2e_keys_in caller1 "telnet 127.0.0.1 $port_systemd" Enter
+e2e_wait_in caller1 "Your first and last name:"
+e2e_keys_in caller1 "Jane Sysop" Enter
+e2e_wait_in caller1 "Press Any Key"
+e2e_screen_of caller1 | grep -qF "Tool-Shack Solitaire" || e2e_fail "no title"
+e2e_keys_in caller1 x
+e2e_wait_in caller1 "M A I N   M E N U"
+e2e_keys_in caller1 1
 # CP437 in this UTF-8 terminal: only the ASCII texts read as they are.
-wait_in caller1 "Cards Left    :"
-screen_of caller1 | grep -qF "JANE SYSOP" || e2e_fail "node 1 plays as the caller who called"
+e2e_wait_in caller1 "Cards Left    :"
+e2e_screen_of caller1 | grep -qF "JANE SYSOP" || e2e_fail "node 1 plays as the caller who called"
 [[ $(sed -n "4p;10p" "$doors/nodes/1/DOOR.SYS") == $'1\r\nJane Sysop\r' ]] ||
     e2e_fail "DOOR.SYS of node 1: node and caller"
 
 # The second caller meanwhile, through the inetd line with /U added, as the
 # sysop's guide says for UTF-8 terminals: node 2, the suits drawn.  A name
 # with bytes that have no place in a drop file loses them.
-keys_in caller2 "telnet 127.0.0.1 $port_inetd" Enter
-wait_in caller2 "Your first and last name:"
-keys_in caller2 -l 'Sam;$(id) Dialer'
-keys_in caller2 Enter
-wait_in caller2 "Press Any Key"
-keys_in caller2 x
-wait_in caller2 "M A I N   M E N U"
-keys_in caller2 1
-wait_in caller2 "Cards Left    : 48"
-screen_of caller2 | grep -qF "Name: SAMID DIALER" || e2e_fail "node 2: caller's name"
-screen_of caller2 | grep -q "[♥♦♣♠]" || e2e_fail "node 2: no suits in UTF-8"
-keys_in caller2 Enter
-wait_in caller2 "Cards Left    : 47"
+e2e_keys_in caller2 "telnet 127.0.0.1 $port_inetd" Enter
+e2e_wait_in caller2 "Your first and last name:"
+e2e_keys_in caller2 -l 'Sam;$(id) Dialer'
+e2e_keys_in caller2 Enter
+e2e_wait_in caller2 "Press Any Key"
+e2e_keys_in caller2 x
+e2e_wait_in caller2 "M A I N   M E N U"
+e2e_keys_in caller2 1
+e2e_wait_in caller2 "Cards Left    : 48"
+e2e_screen_of caller2 | grep -qF "Name: SAMID DIALER" || e2e_fail "node 2: caller's name"
+e2e_screen_of caller2 | grep -q "[♥♦♣♠]" || e2e_fail "node 2: no suits in UTF-8"
+e2e_keys_in caller2 Enter
+e2e_wait_in caller2 "Cards Left    : 47"
 doors_now=$(running_doors)
 grep -qF "TOOLSHAC.CFG /N:1 /P:nodes/1/ /S /T" <<<"$doors_now" || e2e_fail "door of node 1: $doors_now"
 grep -qF "TOOLSHAC.CFG /N:2 /P:nodes/2/ /S /T" <<<"$doors_now" || e2e_fail "door of node 2: $doors_now"
 
 # The first caller hangs up: the door of node 1 ends, and a new caller on
 # the systemd port gets node 1 again.
-keys_in caller1 C-]
-wait_in caller1 "telnet>"
-keys_in caller1 quit Enter
+e2e_keys_in caller1 C-]
+e2e_wait_in caller1 "telnet>"
+e2e_keys_in caller1 quit Enter
 for ((i = 0; i < 100; i++)); do
     running_doors | grep -qF "/N:1 " || break
     sleep 0.1
 done
 running_doors | grep -qF "/N:1 " && e2e_fail "door of node 1 still running after the hang-up"
-keys_in caller1 "telnet 127.0.0.1 $port_systemd" Enter
-wait_in caller1 "Your first and last name:"
-keys_in caller1 "Kim Modem" Enter
-wait_in caller1 "Press Any Key"
+e2e_keys_in caller1 "telnet 127.0.0.1 $port_systemd" Enter
+e2e_wait_in caller1 "Your first and last name:"
+e2e_keys_in caller1 "Kim Modem" Enter
+e2e_wait_in caller1 "Press Any Key"
 [[ $(sed -n "4p;10p" "$doors/nodes/1/DOOR.SYS") == $'1\r\nKim Modem\r' ]] ||
     e2e_fail "the freed node 1 is not taken again: $(ls "$doors/nodes")"
 # Both data files are the door directory's, shared by the nodes.
