@@ -52,8 +52,10 @@ localised() {
 mkdir "$E2E_DIR/units"
 localised "$(cat "$socket_unit")" >"$E2E_DIR/units/toolshac.socket"
 localised "$(cat "$service_unit")" >"$E2E_DIR/units/toolshac@.service"
-(cd "$E2E_DIR/units" && timeout 60 systemd-analyze verify toolshac.socket toolshac@.service) ||
-    e2e_fail "systemd-analyze verify: the units have faults"
+# It passes units with an unknown key, only saying so: every word it says is a fault.
+verdict=$(cd "$E2E_DIR/units" && timeout 60 systemd-analyze verify toolshac.socket toolshac@.service 2>&1) ||
+    e2e_fail "systemd-analyze verify: the units have faults: $verdict"
+[[ -z $verdict ]] || e2e_fail "systemd-analyze verify: $verdict"
 exec_start=$(localised "$(sed -n 's/^ExecStart=//p' "$service_unit")")
 [[ -n $exec_start ]] || e2e_fail "toolshac@.service: no ExecStart"
 # inetd.conf: service, type, protocol, wait, user, program, argv[0] and arguments.
