@@ -35,8 +35,9 @@ wait_until() {
 minutes_are() { [[ $(minutes_shown) == "$1" ]]; }
 minutes_below() { local m; m=$(minutes_shown); [[ $m =~ ^[0-9]+$ ]] && ((m < $1)); }
 row_shows() { e2e_screen | sed -n "$1p" | grep -qF -- "$2"; }
-row_blank() { [[ -z $(e2e_screen | sed -n "$1p" | tr -d ' ') ]]; }
-rows_blank() { local y; for ((y = $1; y <= $2; y++)); do row_blank "$y" || return 1; done; }
+# Rows FIRST-LAST of the screen, and whether they show TEXT (as rows_of gave them).
+rows_of() { e2e_screen | sed -n "$1,$2p"; }
+rows_are() { [[ $(rows_of "$1" "$2") == "$3" ]]; }
 
 # Starts the door from the shell and brings it to the main menu; DOOR_PID is
 # the door's process (the shell's only child while it runs).
@@ -78,14 +79,15 @@ e2e_keys F8
 back_again() { local m; m=$(minutes_shown); [[ $m == "$before" || $m == $((before - 1)) ]]; }
 wait_until "F8 takes five away ($before)" 10 back_again
 
-# ---- F2: a chat on rows 19-24 ---------------------------------------------------
+# ---- F2: a chat on rows 19-24, which show again what they held ------------------
+under_chat=$(rows_of 19 24)
 e2e_keys F2
 e2e_wait_for "The SYSOP wants to chat with you.       [ESC] to exit."
 e2e_keys "hello caller"
 wait_until "chat text on row 20" 10 row_shows 20 "»hello caller"
 e2e_screen_colours | sed -n 20p | grep -qF $'\e[96mhello caller' || e2e_fail "sysop's chat text in 11"
 e2e_keys Escape
-wait_until "chat rows cleared" 10 rows_blank 19 24
+wait_until "chat rows given back" 10 rows_are 19 24 "$under_chat"
 row_shows 10 "M A I N   M E N U" || e2e_fail "menu above the chat rows"
 
 # ---- the minutes follow the clock -----------------------------------------------
@@ -141,10 +143,7 @@ caller_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t e2e:caller; }
 caller_colours() { tmux -L "$E2E_SOCK" capture-pane -p -e -t e2e:caller; }
 caller_sees() { caller_screen | grep -qF -- "$1"; }
 caller_row_shows() { caller_screen | sed -n "$1p" | grep -qF -- "$2"; }
-caller_rows_blank() {
-    local y
-    for ((y = $1; y <= $2; y++)); do [[ -z $(caller_screen | sed -n "${y}p" | tr -d ' ') ]] || return 1; done
-}
+caller_rows_are() { [[ $(caller_screen | sed -n "$1,$2p") == "$3" ]]; }
 
 e2e_keys "$toolshac remote.cfg /U; echo EXIT=\$?" Enter
 wait_until "the caller's title screen" 20 caller_sees "Press Any Key"
@@ -154,6 +153,8 @@ e2e_wait_for "M A I N   M E N U"
 wait_until "the caller's name on the status line" 10 row_shows 25 "JOHN SMITH"
 caller_sees "JOHN SMITH" && e2e_fail "the caller sees the status line"
 
+under_chat=$(rows_of 19 24)
+caller_under_chat=$(caller_screen | sed -n 19,24p)
 e2e_keys F2
 wait_until "the chat header for the caller" 10 caller_row_shows 19 "The SYSOP wants to chat with you."
 caller_keys "Hello sysop"
@@ -167,8 +168,8 @@ e2e_screen_colours | sed -n 21p | grep -qF $'\e[96m»Hi John' || e2e_fail "sysop
 caller_colours | sed -n 20p | grep -qF $'\e[33mHello sysop' || e2e_fail "caller's text in yellow for the caller"
 caller_colours | sed -n 21p | grep -qF $'\e[36m»Hi John' || e2e_fail "sysop's text in cyan for the caller"
 caller_keys Escape
-wait_until "chat rows cleared locally" 10 rows_blank 19 24
-wait_until "chat rows cleared for the caller" 10 caller_rows_blank 19 24
+wait_until "chat rows given back locally" 10 rows_are 19 24 "$under_chat"
+wait_until "chat rows given back for the caller" 10 caller_rows_are 19 24 "$caller_under_chat"
 
 kill "$socat_pid"
 e2e_wait_for "EXIT=0"
