@@ -18,7 +18,23 @@ enum DosError : int {
 };
 
 // Reports "Runtime error N" on the local console and ends with exit code N.
-[[noreturn]] void runtime_error(int code);
+// The sysop's lines (system log, log file, standard error) add what the
+// number means and, when known, the file's full path and the system's
+// reason: "Runtime error 5 (file access denied): /bbs/door/Toolshac.Dat:
+// Permission denied".
+[[noreturn]] void runtime_error(int code, const std::string& path = "",
+                                const std::string& reason = "");
+
+// What a run-time error number means ("file access denied").
+std::string runtime_error_meaning(int code);
+
+// `path` as a full path (a relative one is taken from the current
+// directory), for the sysop's lines.
+std::string full_path(const std::string& path);
+
+// The system's reason for the last failed open here (the errno text, or
+// "not a regular file").
+std::string file_failure_reason();
 
 // The DOS error number of a failed open (errno given).
 int dos_error_for_open(int err);

@@ -61,7 +61,10 @@ std::string path_ignoring_case(const std::string& path) {
 DosFile open_drop_file(std::string_view name, const std::string& error_message,
                        const std::string& log_detail) {
     DosFile file;
-    if (!try_open_read(drop_file_path(name), file)) drop_file_error(error_message, log_detail);
+    const std::string path = drop_file_path(name);
+    if (!try_open_read(path, file))
+        drop_file_error(error_message, " (looked at " + full_path(path) + ": " +
+                                           file_failure_reason() + ")" + log_detail);
     return file;
 }
 

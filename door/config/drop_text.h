@@ -28,7 +28,8 @@ std::string drop_file_path(std::string_view name);
 std::string path_ignoring_case(const std::string& path);
 
 // Opens the drop file `name`; drop_file_error(error_message, log_detail)
-// when it cannot be opened.
+// when it cannot be opened, the log line naming the full path looked at and
+// the system's reason first.
 DosFile open_drop_file(std::string_view name, const std::string& error_message,
                        const std::string& log_detail = "");
 

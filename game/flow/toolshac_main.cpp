@@ -42,9 +42,10 @@ void local_error_no_argument() {
     end_program(0);
 }
 
-void local_error_missing_file(const std::string& argument) {
+void local_error_missing_file(const std::string& argument, const std::string& looked_at) {
     screen_note_after_exit("ERROR: Configuration File, " + argument + " Does Not Exist !!");
-    system_log_error("ERROR: Configuration File, " + argument + " Does Not Exist !!");
+    system_log_error("ERROR: Configuration File, " + argument + " Does Not Exist !! (looked at " +
+                     looked_at + ")");
     local_set_foreground(7);
     local_set_background(0);
     local_clear_window();
@@ -81,7 +82,7 @@ int run_door(int, char**) {
     const std::string typed = program_arg(1);
     if (typed.empty()) local_error_no_argument();
     const std::string config = find_config(typed);
-    if (config.empty()) local_error_missing_file(typed);
+    if (config.empty()) local_error_missing_file(typed, full_path(typed) + ": " + file_failure_reason());
 
     door_init(config);
     game.make_up_test = false;

@@ -89,6 +89,9 @@ class TestMachine {
     // standard error at its end (the log seam in memory).
     const std::vector<LogLine>& log_lines() const { return log_; }
     const std::string& stderr_text() const { return stderr_; }
+    // The lines the run meant for the log file Toolshac.err (errors and
+    // warnings, each with its date, node and pid).
+    const std::vector<std::string>& file_log_lines() const { return file_log_; }
     int64_t elapsed_ms() const;
 
     // Internal: the idle hook's work.
@@ -115,6 +118,7 @@ class TestMachine {
     std::string sent_;
     std::vector<LogLine> log_;
     std::string stderr_;
+    std::vector<std::string> file_log_;
 };
 
 // The source tree (for sample/ and fixtures).
