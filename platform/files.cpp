@@ -59,7 +59,9 @@ std::string full_path(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
     if (ec) return path;
-    return (cwd / path).lexically_normal().string();
+    std::string full = (cwd / path).lexically_normal().string();
+    if (full.size() > 1 && full.back() == '/') full.pop_back();
+    return full;
 }
 
 std::string file_failure_reason() {
@@ -442,6 +444,23 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
 void replace_file(const std::string& path, std::string_view bytes) {
     int err = 0;
     if (!try_replace_file(path, bytes, &err)) runtime_error(err, path, last_failure);
+}
+
+std::string folder_write_problem(const std::string& path) {
+    const std::string folder = folder_of(path);
+    const std::string shown = full_path(folder.empty() ? "." : folder);
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+        return "folder " + shown + " does not exist";
+    if (!S_ISDIR(st.st_mode)) return shown + " is not a folder";
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
+        return "folder " + shown + " cannot be written: " + errno_text(errno);
+    return "";
+}
+
+bool others_may_write(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IWOTH);
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes, int* error) {

@@ -115,5 +115,15 @@ int create_temporary_beside(const std::string& target, std::string& temp, unsign
 // removed itself, never followed, and nothing else is touched.
 void remove_stale_temporaries(const std::string& folder);
 
+// Why a new file at `path` could not be made in its folder: "" when the
+// folder is there and this process may write it, else "folder <full path>
+// does not exist", "... is not a folder" or "... cannot be written: <the
+// system's reason>".
+std::string folder_write_problem(const std::string& path);
+
+// True when every user of the machine may create, remove and rename
+// entries in `folder` (its mode has write permission for others).
+bool others_may_write(const std::string& folder);
+
 // The whole content of a file, or false when it cannot be read.
 bool read_whole_file(const std::string& path, std::string& bytes, int* error = nullptr);

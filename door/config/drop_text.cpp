@@ -33,6 +33,8 @@ std::string name_in_folder(const std::string& folder, std::string_view name) {
     return best.empty() ? std::string(name) : best;
 }
 
+std::string opened_drop_file;
+
 }  // namespace
 
 const std::string& drop_line(const DropLines& file, int number) {
@@ -65,7 +67,16 @@ DosFile open_drop_file(std::string_view name, const std::string& error_message,
     if (!try_open_read(path, file))
         drop_file_error(error_message, " (looked at " + full_path(path) + ": " +
                                            file_failure_reason() + ")" + log_detail);
+    opened_drop_file = full_path(path);
     return file;
+}
+
+const std::string& drop_file_opened() {
+    return opened_drop_file;
+}
+
+void drop_file_forget_opened() {
+    opened_drop_file.clear();
 }
 
 DropLines read_drop_lines(std::string_view name, int count, const std::string& error_message,

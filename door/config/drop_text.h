@@ -33,6 +33,10 @@ std::string path_ignoring_case(const std::string& path);
 DosFile open_drop_file(std::string_view name, const std::string& error_message,
                        const std::string& log_detail = "");
 
+// The full path of the drop file opened last ("" before one was).
+const std::string& drop_file_opened();
+void drop_file_forget_opened();
+
 // Opens the drop file and reads its first `count` lines (each cut at 255
 // characters); ends through drop_file_error when it cannot be opened.
 DropLines read_drop_lines(std::string_view name, int count, const std::string& error_message,

@@ -15,6 +15,7 @@
 #include "game/flow/screens.h"
 #include "game/flow/startup.h"
 #include "game/game_session.h"
+#include "game/standings/bulletins.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/program_args.h"
@@ -89,6 +90,7 @@ int run_door(int, char**) {
     game.last_minutes_left = door_minutes_left();
     game.make_up_chosen = false;
     game.settings = read_game_settings(config);
+    warn_about_bulletin_folders();
     game.player_name = make_player_name(door_session.user_first_name, door_session.user_last_name);
     game.color_display = true;
     show_title_screen();

@@ -278,8 +278,11 @@ TEST_P(StartupErrors, ReachTheLogAndStandardError) {
     EXPECT_EQ(std::string("Toolshac: ") + logged + "\n", m.stderr_text());
     const std::size_t colon = logged.find(": ");
     const std::string node = logged.substr(0, colon);
-    ASSERT_EQ(1u, m.file_log_lines().size());
-    const std::string& line = m.file_log_lines()[0];
+    std::vector<std::string> errors;  // the warnings of a first start aside
+    for (const std::string& l : m.file_log_lines())
+        if (l.find(": warning: ") == std::string::npos) errors.push_back(l);
+    ASSERT_EQ(1u, errors.size());
+    const std::string& line = errors[0];
     EXPECT_EQ("2026-12-15 10:00:0", line.substr(0, 18)) << line;
     EXPECT_EQ(" " + node + " pid " + std::to_string(::getpid()) + ": " + logged.substr(colon + 2),
               line.substr(19))
