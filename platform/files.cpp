@@ -73,6 +73,7 @@ void runtime_error(int code, const std::string& path, const std::string& reason)
     std::string detail = line + " (" + runtime_error_meaning(code) + ")";
     if (!path.empty()) detail += ": " + full_path(path);
     if (!reason.empty()) detail += ": " + reason;
+    note_failure(reason);
     screen_write_line(line);
     screen_note_after_exit(line);
     system_log_error(detail);
@@ -444,6 +445,36 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
 void replace_file(const std::string& path, std::string_view bytes) {
     int err = 0;
     if (!try_replace_file(path, bytes, &err)) runtime_error(err, path, last_failure);
+}
+
+static bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+std::string name_in_folder_ignoring_case(const std::string& folder, std::string_view name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string best;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!same_name_ignoring_case(entry, name)) continue;
+        if (best.empty() || entry < best) best = entry;
+    }
+    return best.empty() ? std::string(name) : best;
+}
+
+std::string path_ignoring_case(const std::string& path) {
+    if (path.empty() || file_exists(path)) return path;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    if (name.empty()) return path;
+    return folder + name_in_folder_ignoring_case(folder, name);
 }
 
 std::string folder_write_problem(const std::string& path) {

@@ -115,6 +115,17 @@ int create_temporary_beside(const std::string& target, std::string& temp, unsign
 // removed itself, never followed, and nothing else is touched.
 void remove_stale_temporaries(const std::string& folder);
 
+// The name of the entry of `folder` ("" for the current one, else ending
+// in "/") that matches `name` without regard to ASCII case; of several, the
+// first in byte order, so the choice does not depend on the order the
+// folder lists them in.  `name` itself when none matches.
+std::string name_in_folder_ignoring_case(const std::string& folder, std::string_view name);
+
+// The path with its last part found in its folder without regard to case
+// when no file has the name as typed: the exact name first, then the first
+// match in byte order; the path as typed when nothing matches.
+std::string path_ignoring_case(const std::string& path);
+
 // Why a new file at `path` could not be made in its folder: "" when the
 // folder is there and this process may write it, else "folder <full path>
 // does not exist", "... is not a folder" or "... cannot be written: <the

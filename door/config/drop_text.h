@@ -22,11 +22,6 @@ const std::string& drop_line(const DropLines& file, int number);
 // file matches it without regard to case, else as given.
 std::string drop_file_path(std::string_view name);
 
-// The path with its last part found in its folder without regard to case
-// when no file has the name as typed: the exact name first, then the first
-// match in byte order; the path as typed when nothing matches.
-std::string path_ignoring_case(const std::string& path);
-
 // Opens the drop file `name`; drop_file_error(error_message, log_detail)
 // when it cannot be opened, the log line naming the full path looked at and
 // the system's reason first.
