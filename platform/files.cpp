@@ -478,13 +478,14 @@ std::string path_ignoring_case(const std::string& path) {
 }
 
 std::string folder_write_problem(const std::string& path) {
-    const std::string folder = folder_of(path);
-    const std::string shown = full_path(folder.empty() ? "." : folder);
+    std::string folder = folder_of(path);
+    if (folder.size() > 1) folder.pop_back();  // "a/" would not stat as the file "a"
+    if (folder.empty()) folder = ".";
+    const std::string shown = full_path(folder);
     struct stat st {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
-        return "folder " + shown + " does not exist";
+    if (::stat(folder.c_str(), &st) != 0) return "folder " + shown + " does not exist";
     if (!S_ISDIR(st.st_mode)) return shown + " is not a folder";
-    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "folder " + shown + " cannot be written: " + errno_text(errno);
     return "";
 }

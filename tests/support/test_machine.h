@@ -60,6 +60,8 @@ class TestMachine {
     // Holds the script until the local screen shows `utf8` somewhere (the
     // run stops with kWaitingForInput if it never does).
     TestMachine& wait_for_text(const std::string& utf8);
+    // Drops the script steps, for a second run with a script of its own.
+    void clear_script() { steps_.clear(); }
     // How long the door may wait idle at the end of the script before the run
     // stops with kWaitingForInput (simulated time).
     void set_final_wait_ms(int64_t ms) { final_wait_ms_ = ms; }
