@@ -12,9 +12,9 @@
 
 namespace {
 
-// A node that holds the lock writes one line; a few hundred milliseconds is
-// far more than that takes, and a log line is not worth holding a call for.
-constexpr int kLockTries = 50;
+// A node holds the lock for one line's write: a second is far more than
+// that takes, and a log line is not worth holding a call for longer.
+constexpr int kLockTries = 100;
 constexpr long kLockPauseNs = 10'000'000;
 
 int open_log(const std::string& path) {
