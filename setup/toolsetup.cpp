@@ -85,10 +85,10 @@ SetupAnswers take_all_fields(const SetupAnswers& initial) {
     return answers;
 }
 
-// The old file's answers in their cells, so the sysop sees the whole file
-// before the first field.
+// The old file's answers in their cells, as typed answers look (light grey
+// on black), so the sysop sees the whole file before the first field.
 void show_all_answers(const SetupAnswers& answers) {
-    set_colour(kBlack, kLightGrey);
+    set_colour(kLightGrey, kBlack);
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         const auto field = static_cast<FieldId>(i);
         if (!answers[field].empty()) show_answer(field_layout(field), answers[field]);
