@@ -117,6 +117,7 @@ TEST(SetupPrefill, EnterEverywhereKeepsTheFile) {
     EXPECT_EQ("toolsetup: wrote " + dir.path.string() + "/TOOLSHAC.CFG\n",
               toolsetup_take_output());
     EXPECT_EQ("", take_notes_after_exit());
+    EXPECT_EQ("", toolsetup_take_errors());
 }
 
 // Given a file whose own lines stand among the written ones, we expect them
@@ -207,13 +208,13 @@ TEST(SetupPrefill, AnUnknownBbsTypeIsWarnedOfAfterExit) {
         SetupTempDir dir;
         SetupTyping t;
         t.type = c.typed;
-        (void)take_notes_after_exit();
         EXPECT_EQ(0, run_toolsetup_on_keys(setup_keys_for(t) + "Y")) << c.typed;
         const std::string warning =
             std::string("toolsetup: warning: the door does not know the BBS type \"") + c.typed +
             "\" and will stop with \"Invalid parameter\"; known: " + toolsetup::kKnownBbsTypes +
             "\n";
-        EXPECT_EQ(c.warned ? warning : "", take_notes_after_exit()) << c.typed;
+        EXPECT_EQ(c.warned ? warning : "", toolsetup_take_errors()) << c.typed;
+        EXPECT_EQ("", take_notes_after_exit()) << c.typed;
     }
 }
 

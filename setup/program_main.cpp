@@ -36,6 +36,6 @@ int main(int argc, char** argv) {
     // On the main screen again: what was written, or the lines that could
     // not be, and the notes (errors, warnings) on standard error.
     fd_write_all(STDOUT_FILENO, toolsetup_take_output());
-    fd_write_all(STDERR_FILENO, take_notes_after_exit());
+    fd_write_all(STDERR_FILENO, toolsetup_take_errors() + take_notes_after_exit());
     return code;
 }

@@ -24,9 +24,10 @@ namespace {
 
 constexpr int kBlack = 0, kLightGrey = 7;
 
-// What goes to standard output once the terminal is back on its main
-// screen.
+// What goes to standard output and standard error once the terminal is
+// back on its main screen.
 std::string output_after_exit;
+std::string errors_after_exit;
 
 // Help, cursor on the first input cell, typed keys in light grey on black.
 void prepare_field(FieldId field) {
@@ -107,9 +108,9 @@ void warn_about_bbs_type(const std::string& typed) {
     const std::string value = upper(typed.substr(0, typed.find(' ')));
     const std::string known = std::string(" ") + kKnownBbsTypes + " ";
     if (!value.empty() && known.find(" " + value + " ") != std::string::npos) return;
-    screen_note_after_exit("toolsetup: warning: the door does not know the BBS type \"" + typed +
-                           "\" and will stop with \"Invalid parameter\"; known: " +
-                           kKnownBbsTypes);
+    errors_after_exit += "toolsetup: warning: the door does not know the BBS type \"" + typed +
+                         "\" and will stop with \"Invalid parameter\"; known: " +
+                         kKnownBbsTypes + "\n";
 }
 
 // Nothing typed is lost: the lines go to standard output, to be saved by
@@ -117,9 +118,9 @@ void warn_about_bbs_type(const std::string& typed) {
 int report_failed_write(const std::string& path, int error, const std::string& reason,
                         const std::string& text) {
     (void)take_notes_after_exit();  // the run-time error's line: said better below
-    screen_note_after_exit("toolsetup: cannot write " + full_path(path) + ": " +
-                           (reason.empty() ? runtime_error_meaning(error) : reason) +
-                           "; the lines it would have held follow on standard output");
+    errors_after_exit += "toolsetup: cannot write " + full_path(path) + ": " +
+                         (reason.empty() ? runtime_error_meaning(error) : reason) +
+                         "; the lines it would have held follow on standard output\n";
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find("\r\n", at);
         output_after_exit += text.substr(at, end - at) + "\n";
@@ -140,6 +141,7 @@ bool confirmed() {
 
 int run_setup(int, char**) {
     output_after_exit.clear();
+    errors_after_exit.clear();
     const ExistingConfig old = read_existing_config();
     SetupAnswers answers;
     do {
@@ -197,6 +199,12 @@ bool answered_shell_option(int argc, char** argv) {
 std::string toolsetup_take_output() {
     std::string out;
     out.swap(toolsetup::output_after_exit);
+    return out;
+}
+
+std::string toolsetup_take_errors() {
+    std::string out;
+    out.swap(toolsetup::errors_after_exit);
     return out;
 }
 

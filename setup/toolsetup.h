@@ -12,3 +12,6 @@ int toolsetup_main(int argc, char** argv);
 // main screen ("toolsetup: wrote <full path>", or the lines of a file that
 // could not be written); taken: emptied.
 std::string toolsetup_take_output();
+// The same for standard error: a write that failed, a BBS type the door
+// does not know.
+std::string toolsetup_take_errors();

@@ -227,13 +227,14 @@ TEST(SetupOldFile, AFailedWriteIsARunTimeError) {
     std::filesystem::create_directory(dir.path / "TOOLSHAC.CFG" / "inside");
     const int code = run_toolsetup_on_keys(setup_keys_for({}) + "Y");
     EXPECT_EQ(code, 5);
-    EXPECT_EQ(take_notes_after_exit(),
+    EXPECT_EQ(toolsetup_take_errors(),
               "toolsetup: cannot write " + dir.path.string() +
                   "/TOOLSHAC.CFG: not a regular file; the lines it would have held follow on "
                   "standard output\n");
     std::string lines;
     for (const std::string& l : head_type_then({})) lines += l + "\n";
     EXPECT_EQ(toolsetup_take_output(), lines);
+    EXPECT_EQ(take_notes_after_exit(), "") << "the console prints no last screen";
     EXPECT_EQ(screen_text(1, 1, 80), std::string(80, ' ')) << "no run-time error over the box";
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / "TOOLSHAC.CFG" / "inside"));
     EXPECT_EQ(dir.file_count(), 1) << "no temporary file left behind";
