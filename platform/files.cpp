@@ -206,7 +206,8 @@ void file_write(DosFile& file, const void* data, std::size_t size) {
     while (done < size) {
         const ssize_t n = ::write(file.fd, in + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) runtime_error(kWriteError, file.name, n < 0 ? errno_text(errno) : "nothing written");
+        if (n <= 0)
+            runtime_error(kWriteError, file.name, n < 0 ? errno_text(errno) : "nothing written");
         done += static_cast<std::size_t>(n);
     }
 }

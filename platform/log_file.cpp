@@ -18,9 +18,8 @@ constexpr int kLockTries = 100;
 constexpr long kLockPauseNs = 10'000'000;
 
 int open_log(const std::string& path) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-               0644);
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -46,7 +45,8 @@ bool lock_whole_file(int fd) {
 // True when `fd` is still the file at `path`: another node may have moved
 // it aside between our open and our lock.
 bool still_at_name(int fd, const std::string& path) {
-    struct stat open_st {}, name_st{};
+    struct stat open_st {
+    }, name_st{};
     if (::fstat(fd, &open_st) != 0 || ::lstat(path.c_str(), &name_st) != 0) return false;
     return open_st.st_dev == name_st.st_dev && open_st.st_ino == name_st.st_ino;
 }

@@ -145,8 +145,8 @@ TEST(LogFile, RotationUnderContentionTearsNoLine) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             for (int i = 0; i < 300; ++i)
-                (void)log_file_append(d.file(), "node " + std::to_string(p) + " " +
-                                                    std::string(40, 'a' + p), kLimit);
+                (void)log_file_append(
+                    d.file(), "node " + std::to_string(p) + " " + std::string(40, 'a' + p), kLimit);
             ::_exit(0);
         }
         children.push_back(pid);

@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -180,7 +180,8 @@ bool node_lock_create(const std::string& path) {
     std::string temp;
     if (!write_temporary(path, node_lock_identity(), temp)) {
         const int e = errno;
-        if (e == ENOSPC || e == EIO || e == EDQUOT) runtime_error(kWriteError, path, std::strerror(e));
+        if (e == ENOSPC || e == EIO || e == EDQUOT)
+            runtime_error(kWriteError, path, std::strerror(e));
         runtime_error(dos_error_for_open(e), path, std::strerror(e));
     }
     const int rc = ::link(temp.c_str(), path.c_str());

@@ -55,8 +55,8 @@ TEST(ScreenRender, Cp437TerminalNeverGetsC1Bytes) {
     const struct {
         uint8_t ch;
         char sent;
-    } cases[] = {{0x7E, '~'},  {0x7F, '?'},  {0x80, '?'},  {0x81, '?'},
-                 {0x9B, '?'},  {0x9F, '?'},  {0xA0, '\xA0'}, {0xFF, '\xFF'}};
+    } cases[] = {{0x7E, '~'}, {0x7F, '?'}, {0x80, '?'},    {0x81, '?'},
+                 {0x9B, '?'}, {0x9F, '?'}, {0xA0, '\xA0'}, {0xFF, '\xFF'}};
     for (const auto& c : cases) {
         Frame f;
         DrawnFrame drawn;

@@ -57,8 +57,8 @@ std::string file_line(std::string_view text) {
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
                   t.hour, t.minute, t.second);
     const std::string node = log_state.node > 0 ? std::to_string(log_state.node) : "-";
-    std::string line = std::string(stamp) + " node " + node + " pid " +
-                       std::to_string(::getpid()) + ": " + std::string(text);
+    std::string line = std::string(stamp) + " node " + node + " pid " + std::to_string(::getpid()) +
+                       ": " + std::string(text);
     // One line each, whatever a path or a drop file's bytes hold.
     for (char& c : line)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';

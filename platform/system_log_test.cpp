@@ -83,7 +83,8 @@ TEST_F(SystemLogTest, ErrorsAndWarningsReachTheLogFile) {
     system_log_notice("a notice");
     EXPECT_FALSE(std::filesystem::exists(path));
     system_log_set_node(2);
-    system_log_error("ERROR: Cannot load DOOR.SYS (looked at /x/DOOR.SYS: No such file or directory)");
+    system_log_error(
+        "ERROR: Cannot load DOOR.SYS (looked at /x/DOOR.SYS: No such file or directory)");
     system_log_warning("line 9 of /x/T.CFG: unknown keyword \"MAXTIM\"\nsecond line");
     std::ifstream in(path);
     std::ostringstream text;
@@ -92,8 +93,8 @@ TEST_F(SystemLogTest, ErrorsAndWarningsReachTheLogFile) {
     EXPECT_EQ("2026-03-09 07:05:03 node 2 pid " + pid +
                   ": ERROR: Cannot load DOOR.SYS (looked at /x/DOOR.SYS: No such file or "
                   "directory)\n"
-                  "2026-03-09 07:05:03 node 2 pid " + pid +
-                  ": warning: line 9 of /x/T.CFG: unknown keyword \"MAXTIM\"?second line\n",
+                  "2026-03-09 07:05:03 node 2 pid " +
+                  pid + ": warning: line 9 of /x/T.CFG: unknown keyword \"MAXTIM\"?second line\n",
               text.str());
     EXPECT_EQ(2u, system_log_take_file_lines().size());
     const std::vector<LogLine> lines = system_log_take_lines();

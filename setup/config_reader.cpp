@@ -64,24 +64,46 @@ void set_text(SetupAnswers& a, FieldId field, const std::string& text) {
     a[field] = text.substr(0, static_cast<std::size_t>(field_layout(field).limit));
 }
 
-// The keyword lines the screen's fields write (COLOR too: the mono answer
-// decides it); the line of any other keyword is kept.
-bool keyword_of_a_field(const std::string& keyword, const std::string& value,
-                        SetupAnswers& a) {
-    if (keyword == "SYSOPFIRST" || keyword == "SYSOPLAST") return true;  // read above
-    if (keyword == "MONO") return a[FieldId::mono] = "Y", true;
-    if (keyword == "COLOR") return a[FieldId::mono] = "N", true;
-    if (keyword == "BBSTYPE") return set_text(a, FieldId::bbs_type, value), true;
-    if (keyword == "COMPORT") return a[FieldId::port_answer] = one_key(FieldId::port_answer, value), true;
-    if (keyword == "FOSSIL") return a[FieldId::fossil] = "Y", true;
-    if (keyword == "XFOSSIL") return a[FieldId::fossil] = "X", true;
-    if (keyword == "LOCKBAUD") return set_text(a, FieldId::locked_rate, value), true;
-    if (keyword == "MAXTIME") return set_text(a, FieldId::max_minutes, value), true;
-    if (keyword == "STATFORE") return set_text(a, FieldId::status_fore, value), true;
-    if (keyword == "STATBACK") return set_text(a, FieldId::status_back, value), true;
+// What a keyword line the screen's fields write says for its field: a fixed
+// answer, or its value (as a text field, or as a one-key field's key).
+struct FieldKeyword {
+    const char* keyword;
+    FieldId field;
+    const char* answer;  // nullptr: the line's value
+};
+
+// COLOR too: the mono answer decides it.  SYSOPFIRST and SYSOPLAST are read
+// with the rest of their line, PORTn and STATUS on their own.
+constexpr FieldKeyword kFieldKeywords[] = {
+    {"MONO", FieldId::mono, "Y"},
+    {"COLOR", FieldId::mono, "N"},
+    {"FOSSIL", FieldId::fossil, "Y"},
+    {"XFOSSIL", FieldId::fossil, "X"},
+    {"BBSTYPE", FieldId::bbs_type, nullptr},
+    {"COMPORT", FieldId::port_answer, nullptr},
+    {"LOCKBAUD", FieldId::locked_rate, nullptr},
+    {"MAXTIME", FieldId::max_minutes, nullptr},
+    {"STATFORE", FieldId::status_fore, nullptr},
+    {"STATBACK", FieldId::status_back, nullptr},
+};
+
+// Sets the field of a keyword line the screen writes; false for any other
+// keyword, whose line is kept.
+bool keyword_of_a_field(const std::string& keyword, const std::string& value, SetupAnswers& a) {
+    if (keyword == "SYSOPFIRST" || keyword == "SYSOPLAST") return true;
     if (keyword == "STATUS") {
         const std::string v = upper(value);
         a[FieldId::status_line] = v == "ON" ? "Y" : v == "OFF" ? "N" : "";
+        return true;
+    }
+    for (const FieldKeyword& k : kFieldKeywords) {
+        if (keyword != k.keyword) continue;
+        if (k.answer)
+            a[k.field] = k.answer;
+        else if (is_one_key_field(k.field))
+            a[k.field] = one_key(k.field, value);
+        else
+            set_text(a, k.field, value);
         return true;
     }
     return false;

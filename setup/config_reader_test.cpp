@@ -28,11 +28,23 @@ std::string crlf(const std::vector<std::string>& lines) {
 
 // A file as toolsetup writes it, every optional line in, then lines of the
 // sysop's own.
-const std::vector<std::string> kWritten = {
-    "4",           "1",         "/bbs/bul/T.ANS", "T.ASC",         "SYSOPFIRST Mary Ann",
-    "SYSOPLAST Lee", "Cold Harbour", "MONO",      "BBSTYPE DOORSYS", "COMPORT 2",
-    "XFOSSIL",     "LOCKBAUD 19200", "PORT3 03E8 5", "MAXTIME 60",   "STATUS ON",
-    "STATFORE 14", "STATBACK 4"};
+const std::vector<std::string> kWritten = {"4",
+                                           "1",
+                                           "/bbs/bul/T.ANS",
+                                           "T.ASC",
+                                           "SYSOPFIRST Mary Ann",
+                                           "SYSOPLAST Lee",
+                                           "Cold Harbour",
+                                           "MONO",
+                                           "BBSTYPE DOORSYS",
+                                           "COMPORT 2",
+                                           "XFOSSIL",
+                                           "LOCKBAUD 19200",
+                                           "PORT3 03E8 5",
+                                           "MAXTIME 60",
+                                           "STATUS ON",
+                                           "STATFORE 14",
+                                           "STATBACK 4"};
 const std::vector<std::string> kOwn = {"COMDEVICE 1 /dev/ttyUSB0", "; node 2 uses /N:2",
                                        "BBSNAME Cold Harbour BBS", "PORT1 0338 5"};
 
@@ -52,14 +64,22 @@ struct ParseCase {
 const ParseCase kParseCases[] = {
     {"every field and the sysop's own lines",
      written_then_own(),
-     {{FieldId::hands_per_day, "4"},      {FieldId::make_up_days, "1"},
-      {FieldId::ansi_bulletin, "/bbs/bul/T.ANS"}, {FieldId::ascii_bulletin, "T.ASC"},
-      {FieldId::first_name, "Mary Ann"},  {FieldId::last_name, "Lee"},
-      {FieldId::bbs_name, "Cold Harbour"}, {FieldId::mono, "Y"},
-      {FieldId::bbs_type, "DOORSYS"},     {FieldId::port_answer, "2"},
-      {FieldId::fossil, "X"},             {FieldId::locked_rate, "19200"},
-      {FieldId::port_and_irq, "03E8 5"},  {FieldId::max_minutes, "60"},
-      {FieldId::status_line, "Y"},        {FieldId::status_fore, "14"},
+     {{FieldId::hands_per_day, "4"},
+      {FieldId::make_up_days, "1"},
+      {FieldId::ansi_bulletin, "/bbs/bul/T.ANS"},
+      {FieldId::ascii_bulletin, "T.ASC"},
+      {FieldId::first_name, "Mary Ann"},
+      {FieldId::last_name, "Lee"},
+      {FieldId::bbs_name, "Cold Harbour"},
+      {FieldId::mono, "Y"},
+      {FieldId::bbs_type, "DOORSYS"},
+      {FieldId::port_answer, "2"},
+      {FieldId::fossil, "X"},
+      {FieldId::locked_rate, "19200"},
+      {FieldId::port_and_irq, "03E8 5"},
+      {FieldId::max_minutes, "60"},
+      {FieldId::status_line, "Y"},
+      {FieldId::status_fore, "14"},
       {FieldId::status_back, "4"}},
      kOwn},
     {"no optional line: the answers that write none",
@@ -84,8 +104,8 @@ const ParseCase kParseCases[] = {
       {FieldId::max_minutes, "45"}},
      {}},
     {"values longer than their fields are cut to the field",
-     {"3", "2", "", "", "SYSOPFIRST " + std::string(40, 'f'), "SYSOPLAST B",
-      std::string(30, 'n'), "BBSTYPE LOCAL", "STATUS ON"},
+     {"3", "2", "", "", "SYSOPFIRST " + std::string(40, 'f'), "SYSOPLAST B", std::string(30, 'n'),
+      "BBSTYPE LOCAL", "STATUS ON"},
      {{FieldId::first_name, std::string(26, 'f')}, {FieldId::bbs_name, std::string(26, 'n')}},
      {}},
     {"no STATUS line: the toggle starts empty",
@@ -114,8 +134,7 @@ TEST(SetupPrefill, EnterEverywhereKeepsTheFile) {
     dir.write("TOOLSHAC.CFG", old);
     EXPECT_EQ(0, run_toolsetup_on_keys(std::string(17, '\r') + "Y"));
     EXPECT_EQ(old, dir.read("TOOLSHAC.CFG"));
-    EXPECT_EQ("toolsetup: wrote " + dir.path.string() + "/TOOLSHAC.CFG\n",
-              toolsetup_take_output());
+    EXPECT_EQ("toolsetup: wrote " + dir.path.string() + "/TOOLSHAC.CFG\n", toolsetup_take_output());
     EXPECT_EQ("", take_notes_after_exit());
     EXPECT_EQ("", toolsetup_take_errors());
 }
@@ -144,10 +163,10 @@ TEST(SetupPrefill, TheScreenShowsTheFileAtTheFirstField) {
         int x, y;
         std::string text;
         int cells;  // the field's input cells
-    } fields[] = {{3, 4, "Mary Ann", 26},    {3, 6, "Lee", 26},     {3, 8, "/bbs/bul/T.ANS", 26},
-                  {3, 14, "4", 2},           {33, 4, "1", 2},       {33, 6, "Y", 2},
-                  {33, 10, "2", 2},          {33, 12, "X", 2},      {33, 14, "19200", 8},
-                  {55, 4, "03E8 5", 7},      {55, 6, "60", 4},      {55, 10, "14", 2},
+    } fields[] = {{3, 4, "Mary Ann", 26}, {3, 6, "Lee", 26}, {3, 8, "/bbs/bul/T.ANS", 26},
+                  {3, 14, "4", 2},        {33, 4, "1", 2},   {33, 6, "Y", 2},
+                  {33, 10, "2", 2},       {33, 12, "X", 2},  {33, 14, "19200", 8},
+                  {55, 4, "03E8 5", 7},   {55, 6, "60", 4},  {55, 10, "14", 2},
                   {55, 12, "4", 2}};
     for (const auto& f : fields) {
         const std::string want = cp437::from_utf8(f.text);
@@ -173,8 +192,8 @@ TEST(SetupPrefill, TheScreenShowsTheFileAtTheFirstField) {
 TEST(SetupPrefill, BackspaceEditsAValue) {
     SetupTempDir dir;
     dir.write("TOOLSHAC.CFG", crlf(kWritten));
-    std::string keys = "\b\bia\r" + std::string(4, '\r') + "\b2\r" + std::string(8, '\r') +
-                       "\r" + "\b\b16\r" + "9\r" + "\r";
+    std::string keys = "\b\bia\r" + std::string(4, '\r') + "\b2\r" + std::string(8, '\r') + "\r" +
+                       "\b\b16\r" + "9\r" + "\r";
     EXPECT_EQ(0, run_toolsetup_on_keys(keys + "Y"));
     std::vector<std::string> want = kWritten;
     want[0] = "2";
@@ -191,8 +210,7 @@ TEST(SetupPrefill, TheFileIsFoundWhateverTheCaseOfItsName) {
     EXPECT_EQ(0, run_toolsetup_on_keys(std::string(17, '\r') + "Y"));
     EXPECT_EQ(crlf(kWritten), dir.read("toolshac.cfg"));
     EXPECT_EQ(1, dir.file_count());
-    EXPECT_EQ("toolsetup: wrote " + dir.path.string() + "/toolshac.cfg\n",
-              toolsetup_take_output());
+    EXPECT_EQ("toolsetup: wrote " + dir.path.string() + "/toolshac.cfg\n", toolsetup_take_output());
 }
 
 // Given BBS types typed, we expect a warning after exit naming the known
@@ -203,7 +221,7 @@ TEST(SetupPrefill, AnUnknownBbsTypeIsWarnedOfAfterExit) {
         const char* typed;
         bool warned;
     } cases[] = {{"DOORSYS", false}, {"doorsys", false}, {"DOOR32", false},
-                 {"PCB", true},      {"", true},        {"DOOR SYS", true}};
+                 {"PCB", true},      {"", true},         {"DOOR SYS", true}};
     for (const auto& c : cases) {
         SetupTempDir dir;
         SetupTyping t;

@@ -24,8 +24,8 @@ constexpr const char kNoTerminal[] =
 int main(int argc, char** argv) {
     if (answered_version_option(argc, argv, "toolsetup", TOOLSHAC_VERSION, TOOLSHAC_BUILD))
         return 0;
-    const bool asks_for_help = argc > 1 && (std::string_view(argv[1]) == "--help" ||
-                                            std::string_view(argv[1]) == "-h");
+    const bool asks_for_help =
+        argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
     if (!asks_for_help && (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))) {
         fd_write_all(STDERR_FILENO, kNoTerminal);
         return 1;

@@ -109,8 +109,8 @@ void warn_about_bbs_type(const std::string& typed) {
     const std::string known = std::string(" ") + kKnownBbsTypes + " ";
     if (!value.empty() && known.find(" " + value + " ") != std::string::npos) return;
     errors_after_exit += "toolsetup: warning: the door does not know the BBS type \"" + typed +
-                         "\" and will stop with \"Invalid parameter\"; known: " +
-                         kKnownBbsTypes + "\n";
+                         "\" and will stop with \"Invalid parameter\"; known: " + kKnownBbsTypes +
+                         "\n";
 }
 
 // Nothing typed is lost: the lines go to standard output, to be saved by

@@ -374,8 +374,8 @@ bool pick_door(const Options& o, const WatchTerminal& t, DoorSocket& out) {
     const std::string which =
         o.pid ? "process " + std::to_string(o.pid) : "node " + std::to_string(o.node);
     if (match.empty()) {
-        fd_write_all(t.err_fd, "toolwatch: no door runs as " + which + " in " + o.full_dir +
-                                   " (see -d)\n");
+        fd_write_all(t.err_fd,
+                     "toolwatch: no door runs as " + which + " in " + o.full_dir + " (see -d)\n");
         return false;
     }
     if (match.size() > 1) {

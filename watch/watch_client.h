@@ -3,12 +3,12 @@
 // watcher reads screens from and sends keys to.  Uses platform/ only.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/watch_protocol.h"
-
-#include <sys/types.h>
 
 // A door found in the directory: its socket's node and process.
 struct DoorSocket {
@@ -49,8 +49,8 @@ struct DoorStatus {
     bool answered = false;
     WatchDoorHello hello;
     WatchStatusInfo status;
-    WatchEndInfo refusal;  // when the door sent this watcher away
-    int error = 0;         // errno of a failed connect
+    WatchEndInfo refusal;   // when the door sent this watcher away
+    int error = 0;          // errno of a failed connect
     std::string untrusted;  // why the listener is not the door (then error is EPERM)
 };
 DoorStatus query_door(const DoorSocket& door);

@@ -128,8 +128,8 @@ void warn_about_argument(const std::string& arg) {
     const char letter = ascii_upper(arg.substr(1, 1))[0];
     const SwitchShape* shape = switch_shape(letter);
     if (!shape) {
-        system_log_warning("switch " + arg + " is unknown and ignored (known: " +
-                           kKnownSwitches + ")");
+        system_log_warning("switch " + arg + " is unknown and ignored (known: " + kKnownSwitches +
+                           ")");
         return;
     }
     if (!shape->takes_value) return;

@@ -31,7 +31,6 @@ std::string drop_file_path(std::string_view name) {
     return folder + name_in_folder_ignoring_case(folder, name);
 }
 
-
 DosFile open_drop_file(std::string_view name, const std::string& error_message,
                        const std::string& log_detail) {
     DosFile file;

@@ -83,7 +83,8 @@ int run_door(int, char**) {
     const std::string typed = program_arg(1);
     if (typed.empty()) local_error_no_argument();
     const std::string config = find_config(typed);
-    if (config.empty()) local_error_missing_file(typed, full_path(typed) + ": " + file_failure_reason());
+    if (config.empty())
+        local_error_missing_file(typed, full_path(typed) + ": " + file_failure_reason());
 
     door_init(config);
     game.make_up_test = false;

@@ -46,8 +46,8 @@ void warn_if_unwritable(const char* which, int line, const std::string& path) {
     const std::string problem = folder_write_problem(path);
     if (problem.empty()) return;
     system_log_warning(std::string("the ") + which + " bulletin " + path + " (line " +
-                       std::to_string(line) + " of the configuration) cannot be written: " +
-                       problem);
+                       std::to_string(line) +
+                       " of the configuration) cannot be written: " + problem);
 }
 
 std::string title_indent() {

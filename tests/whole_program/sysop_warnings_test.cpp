@@ -67,7 +67,7 @@ constexpr const char* kKeywords =
 struct WarningCase {
     const char* what;
     std::function<void(TestMachine&)> setup;
-    std::vector<std::string> args;  // after TOOLSHAC.CFG
+    std::vector<std::string> args;      // after TOOLSHAC.CFG
     std::vector<std::string> warnings;  // "@" stands for the door directory
 };
 
@@ -254,9 +254,9 @@ TEST(Warnings, AnotherLiveDoorAsTheSameNode) {
     OtherDoor other(m.dir(), 4);
     m.type(" ");
     EXPECT_EQ(kWaitingForInput, m.run({"TOOLSHAC.CFG", "/N:4"}));
-    const std::vector<std::string> expected = {
-        "warning: another door runs as node 4 (process " + std::to_string(other.pid) +
-        "): two nodes started with one number (check /N:)"};
+    const std::vector<std::string> expected = {"warning: another door runs as node 4 (process " +
+                                               std::to_string(other.pid) +
+                                               "): two nodes started with one number (check /N:)"};
     EXPECT_EQ(expected, logged_texts(m));
     m.type(" ");
     EXPECT_EQ(kWaitingForInput, m.run({"TOOLSHAC.CFG", "/N:5"}));
