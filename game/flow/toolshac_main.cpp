@@ -130,7 +130,8 @@ constexpr const char kUsage[] =
     "BBSTYPE values: LOCAL QUICK PCB12 WWIV PCB15 RBBS PHOENIX CALLINFO PCB14\n"
     "WC30 DOORSYS SPITFIRE 2AM TRIBBS DOOR32.\n"
     "\n"
-    "Errors are also written to the system log (journalctl -t Toolshac).\n"
+    "Errors are also written to the system log (journalctl -t Toolshac) and,\n"
+    "with the warnings, to Toolshac.err in the door directory.\n"
     "More: man Toolshac, and the README's sysop guide.\n";
 
 // A question a sysop types at the shell prompt, answered on standard output
