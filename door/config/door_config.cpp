@@ -66,28 +66,46 @@ bool has_control_bytes(std::string_view line) {
     return false;
 }
 
+// The lines of one file the sysop hears of; a file that is no
+// configuration at all (a binary named by mistake) does not fill the log.
+struct LineWarnings {
+    static constexpr int kMost = 20;
+    int count = 0;
+    void say(const std::string& text) {
+        if (++count <= kMost) system_log_warning(text);
+    }
+    void say_how_many_more(const std::string& where) const {
+        if (count > kMost)
+            system_log_warning(std::to_string(count - kMost) + " more lines" + where +
+                               " were passed over (is it the configuration file?)");
+    }
+};
+
 // The sysop hears of the lines the door passes over that look meant for it.
-void warn_about_unknown(const ConfigLine& parts, int number, std::string_view line) {
+void warn_about_unknown(LineWarnings& warnings, const ConfigLine& parts, int number,
+                        std::string_view line) {
     if (!keyword_line_by_position(number)) return;
     if (has_control_bytes(line))
-        system_log_warning(parts.where + ": holds control bytes; the line cannot be read");
+        warnings.say(parts.where + ": holds control bytes; the line cannot be read");
     else if (parts.keyword.front() != ';')
-        system_log_warning(parts.where + ": unknown keyword \"" + parts.keyword +
-                           "\" is ignored (known: " + config_keyword_names() + ")");
+        warnings.say(parts.where + ": unknown keyword \"" + parts.keyword +
+                     "\" is ignored (known: " + config_keyword_names() + ")");
 }
 
 void read_keyword_lines(DosFile& file, const std::string& path) {
     const std::string where = " of " + full_path(path);
     std::string whole;
     ConfigLine parts;
+    LineWarnings warnings;
     for (int number = 1; file_read_line(file, whole, 4 * kLineLimit); ++number) {
         const std::string line = whole.substr(0, kLineLimit);
         if (!split_config_line(line, parts)) continue;
         parts.where = "line " + std::to_string(number) + where;
         if (whole.size() > kLineLimit && keyword_line_by_position(number))
-            system_log_warning(parts.where + ": longer than 255 characters; the rest is skipped");
-        if (!apply_config_line(parts)) warn_about_unknown(parts, number, line);
+            warnings.say(parts.where + ": longer than 255 characters; the rest is skipped");
+        if (!apply_config_line(parts)) warn_about_unknown(warnings, parts, number, line);
     }
+    warnings.say_how_many_more(where);
 }
 
 }  // namespace

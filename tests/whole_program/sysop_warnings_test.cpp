@@ -95,6 +95,25 @@ const WarningCase kWarnings[] = {
      },
      {},
      {"warning: line 13 of @/TOOLSHAC.CFG: longer than 255 characters; the rest is skipped"}},
+    {"a file of 25 unknown lines: 20 of them, then how many more",
+     [](TestMachine& m) {
+         started_before(m);
+         std::vector<std::string> junk;
+         for (int i = 0; i < 25; ++i) junk.push_back("JUNK" + std::to_string(i));
+         sample_with(m, junk);
+     },
+     {},
+     [] {
+         std::vector<std::string> w;
+         for (int i = 0; i < 20; ++i)
+             w.push_back("warning: line " + std::to_string(13 + i) +
+                         " of @/TOOLSHAC.CFG: unknown keyword \"JUNK" + std::to_string(i) +
+                         "\" is ignored (known: " + kKeywords + ")");
+         w.push_back(
+             "warning: 5 more lines of @/TOOLSHAC.CFG were passed over (is it the configuration "
+             "file?)");
+         return w;
+     }()},
     {"a value that is no number",
      [](TestMachine& m) {
          started_before(m);
