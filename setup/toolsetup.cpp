@@ -178,7 +178,8 @@ constexpr const char kUsage[] =
     "also wait for Enter.  Ctrl-C leaves without writing anything.\n"
     "Needs a terminal; prints the file's full path once written.\n"
     "\n"
-    "More: man toolsetup, man Toolshac, and the README's sysop guide.\n";
+    "More: man toolsetup, man Toolshac, and the sysop's guide,\n"
+    "/usr/share/doc/toolshac/sysop-guide.md.\n";
 
 // A question a sysop types at the shell prompt, answered on standard output
 // without opening the setup screen.  True when argument 1 was one.

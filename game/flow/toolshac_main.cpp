@@ -132,7 +132,8 @@ constexpr const char kUsage[] =
     "\n"
     "Errors are also written to the system log (journalctl -t Toolshac) and,\n"
     "with the warnings, to Toolshac.err in the door directory.\n"
-    "More: man Toolshac, and the README's sysop guide.\n";
+    "More: man Toolshac, and the sysop's guide,\n"
+    "/usr/share/doc/toolshac/sysop-guide.md.\n";
 
 // A question a sysop types at the shell prompt, answered on standard output
 // without starting a call.  True when argument 1 was one.
