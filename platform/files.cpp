@@ -9,17 +9,74 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/fd_write.h"
 #include "platform/program_end.h"
 #include "platform/system_log.h"
 #include "platform/text_screen.h"
 
-void runtime_error(int code) {
-    screen_write_line("Runtime error " + std::to_string(code));
-    screen_note_after_exit("Runtime error " + std::to_string(code));
-    system_log_error("Runtime error " + std::to_string(code));
+namespace {
+
+std::string last_failure;
+
+std::string errno_text(int err) {
+    return std::strerror(err);
+}
+
+// Remembers why the last open failed, for the error line.
+void note_failure(std::string reason) {
+    last_failure = std::move(reason);
+}
+
+}  // namespace
+
+std::string runtime_error_meaning(int code) {
+    switch (code) {
+        case kFileNotFound:
+            return "file not found";
+        case kPathNotFound:
+            return "path not found";
+        case kAccessDenied:
+            return "file access denied";
+        case kReadError:
+            return "disk read error";
+        case kWriteError:
+            return "disk write error";
+        case kFileNotOpen:
+            return "file not open";
+        case kInvalidNumeric:
+            return "invalid numeric format";
+        default:
+            return "error " + std::to_string(code);
+    }
+}
+
+std::string full_path(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (ec) return path;
+    std::string full = (cwd / path).lexically_normal().string();
+    if (full.size() > 1 && full.back() == '/') full.pop_back();
+    return full;
+}
+
+std::string file_failure_reason() {
+    return last_failure;
+}
+
+void runtime_error(int code, const std::string& path, const std::string& reason) {
+    const std::string line = "Runtime error " + std::to_string(code);
+    std::string detail = line + " (" + runtime_error_meaning(code) + ")";
+    if (!path.empty()) detail += ": " + full_path(path);
+    if (!reason.empty()) detail += ": " + reason;
+    note_failure(reason);
+    screen_write_line(line);
+    screen_note_after_exit(line);
+    system_log_error(detail);
     end_program(code);
 }
 
@@ -54,17 +111,20 @@ bool file_exists(const std::string& path) {
 static bool open_with(const std::string& path, int flags, DosFile& file, int* error) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        note_failure("not a regular file");
         if (error) *error = kAccessDenied;
         return false;
     }
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
+        note_failure(errno_text(errno));
         if (error) *error = dos_error_for_open(errno);
         return false;
     }
     // Whatever was swapped in between the look and the open is refused too.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        note_failure("not a regular file");
         if (error) *error = kAccessDenied;
         return false;
     }
@@ -85,32 +145,33 @@ bool try_open_read_write(const std::string& path, DosFile& file, int* error) {
 DosFile open_read(const std::string& path) {
     DosFile f;
     int err = 0;
-    if (!try_open_read(path, f, &err)) runtime_error(err);
+    if (!try_open_read(path, f, &err)) runtime_error(err, path, last_failure);
     return f;
 }
 
 DosFile open_read_write(const std::string& path) {
     DosFile f;
     int err = 0;
-    if (!try_open_read_write(path, f, &err)) runtime_error(err);
+    if (!try_open_read_write(path, f, &err)) runtime_error(err, path, last_failure);
     return f;
 }
 
 DosFile create_file(const std::string& path) {
     DosFile f;
     int err = 0;
-    if (!open_with(path, O_RDWR | O_CREAT | O_TRUNC, f, &err)) runtime_error(err);
+    if (!open_with(path, O_RDWR | O_CREAT | O_TRUNC, f, &err))
+        runtime_error(err, path, last_failure);
     return f;
 }
 
 std::size_t file_read_some(DosFile& file, void* data, std::size_t size) {
-    if (file.fd < 0) runtime_error(kFileNotOpen);
+    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
     std::size_t done = 0;
     auto* out = static_cast<char*>(data);
     while (done < size) {
         const ssize_t n = ::read(file.fd, out + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) runtime_error(kReadError);
+        if (n < 0) runtime_error(kReadError, file.name, errno_text(errno));
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
@@ -118,15 +179,15 @@ std::size_t file_read_some(DosFile& file, void* data, std::size_t size) {
 }
 
 std::size_t file_read_some_at(DosFile& file, int64_t offset, void* data, std::size_t size) {
-    if (file.fd < 0) runtime_error(kFileNotOpen);
-    if (offset < 0) runtime_error(kReadError);
+    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
+    if (offset < 0) runtime_error(kReadError, file.name, "negative offset");
     std::size_t done = 0;
     auto* out = static_cast<char*>(data);
     while (done < size) {
         const ssize_t n = ::pread(file.fd, out + done, size - done,
                                   static_cast<off_t>(offset + static_cast<int64_t>(done)));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) runtime_error(kReadError);
+        if (n < 0) runtime_error(kReadError, file.name, errno_text(errno));
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
@@ -134,17 +195,19 @@ std::size_t file_read_some_at(DosFile& file, int64_t offset, void* data, std::si
 }
 
 void file_read(DosFile& file, void* data, std::size_t size) {
-    if (file_read_some(file, data, size) != size) runtime_error(kReadError);
+    if (file_read_some(file, data, size) != size)
+        runtime_error(kReadError, file.name, "the file ends before the record does");
 }
 
 void file_write(DosFile& file, const void* data, std::size_t size) {
-    if (file.fd < 0) runtime_error(kFileNotOpen);
+    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
     const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(file.fd, in + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) runtime_error(kWriteError);
+        if (n <= 0)
+            runtime_error(kWriteError, file.name, n < 0 ? errno_text(errno) : "nothing written");
         done += static_cast<std::size_t>(n);
     }
 }
@@ -154,41 +217,45 @@ void file_write(DosFile& file, std::string_view bytes) {
 }
 
 int64_t file_append(DosFile& file, std::string_view bytes) {
-    if (file.fd < 0) runtime_error(kFileNotOpen);
+    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
     const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags | O_APPEND) != 0) runtime_error(kWriteError);
+    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags | O_APPEND) != 0)
+        runtime_error(kWriteError, file.name, errno_text(errno));
     const ssize_t n = ::write(file.fd, bytes.data(), bytes.size());
     const off_t end = n > 0 ? ::lseek(file.fd, 0, SEEK_CUR) : -1;
     ::fcntl(file.fd, F_SETFL, flags);
-    if (n != static_cast<ssize_t>(bytes.size()) || end < 0) runtime_error(kWriteError);
+    if (n != static_cast<ssize_t>(bytes.size()) || end < 0)
+        runtime_error(kWriteError, file.name, n < 0 ? errno_text(errno) : "short write");
     file.pending.clear();
     file.at_eof = false;
     return static_cast<int64_t>(end) - n;
 }
 
 void file_seek(DosFile& file, int64_t offset) {
-    if (file.fd < 0) runtime_error(kFileNotOpen);
-    if (::lseek(file.fd, offset, SEEK_SET) < 0) runtime_error(kReadError);
+    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
+    if (::lseek(file.fd, offset, SEEK_SET) < 0)
+        runtime_error(kReadError, file.name, errno_text(errno));
     file.pending.clear();
     file.at_eof = false;
 }
 
 int64_t file_size(DosFile& file) {
-    if (file.fd < 0) runtime_error(kFileNotOpen);
+    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0) runtime_error(kReadError);
+    if (::fstat(file.fd, &st) != 0) runtime_error(kReadError, file.name, errno_text(errno));
     return st.st_size;
 }
 
 void file_close(DosFile& file) {
-    if (file.fd < 0) runtime_error(kFileNotOpen);
+    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
     const int rc = ::close(file.fd);
     file.fd = -1;
-    if (rc != 0 && errno != EINTR) runtime_error(kWriteError);
+    if (rc != 0 && errno != EINTR) runtime_error(kWriteError, file.name, errno_text(errno));
 }
 
 void file_delete(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) runtime_error(dos_error_for_open(errno));
+    if (::unlink(path.c_str()) != 0)
+        runtime_error(dos_error_for_open(errno), path, errno_text(errno));
 }
 
 // Refills the line buffer; false when nothing more can be read.
@@ -278,6 +345,7 @@ bool rewrite_target(const std::string& path, std::string& target, int* error) {
         const std::string to(link, static_cast<std::size_t>(n));
         target = to.front() == '/' ? to : folder_of(target) + to;
     }
+    note_failure("too many symbolic links");
     if (error) *error = kPathNotFound;
     return false;
 }
@@ -288,10 +356,11 @@ bool rewrite_in_place(const std::string& target, std::string_view bytes, int* er
     DosFile f;
     if (!open_with(target, O_WRONLY, f, error)) return false;
     if (::ftruncate(f.fd, 0) != 0 || !fd_write_all(f.fd, bytes)) {
+        const int e = errno;
         ::close(f.fd);
-        runtime_error(kWriteError);
+        runtime_error(kWriteError, target, errno_text(e));
     }
-    if (::close(f.fd) != 0) runtime_error(kWriteError);
+    if (::close(f.fd) != 0) runtime_error(kWriteError, target, errno_text(errno));
     return true;
 }
 
@@ -332,6 +401,7 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
     const bool has_old = ::stat(target.c_str(), &old) == 0;
     // A FIFO, device or socket is never written nor replaced.
     if (has_old && !S_ISREG(old.st_mode)) {
+        note_failure("not a regular file");
         if (error) *error = kAccessDenied;
         return false;
     }
@@ -341,6 +411,7 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
         const int e = errno;
         if (fallback == ReplaceFallback::in_place && has_old && (e == EACCES || e == EPERM))
             return rewrite_in_place(target, bytes, error);
+        note_failure("cannot create a new file in its folder: " + errno_text(e));
         if (error) *error = e == ENOENT ? kPathNotFound : dos_error_for_open(e);
         return false;
     }
@@ -352,16 +423,19 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
         if (old.st_gid != ::getegid()) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
     if (!fd_write_all(fd, bytes)) {
+        const int e = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        runtime_error(kWriteError);
+        runtime_error(kWriteError, target, errno_text(e));
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int e = errno;
         ::unlink(temp.c_str());
-        runtime_error(kWriteError);
+        runtime_error(kWriteError, target, errno_text(e));
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int e = errno;
+        note_failure("cannot put the new file in place: " + errno_text(e));
         ::unlink(temp.c_str());
         if (error) *error = e == ENOENT ? kPathNotFound : kAccessDenied;
         return false;
@@ -371,7 +445,55 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
 
 void replace_file(const std::string& path, std::string_view bytes) {
     int err = 0;
-    if (!try_replace_file(path, bytes, &err)) runtime_error(err);
+    if (!try_replace_file(path, bytes, &err)) runtime_error(err, path, last_failure);
+}
+
+static bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+std::string name_in_folder_ignoring_case(const std::string& folder, std::string_view name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string best;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!same_name_ignoring_case(entry, name)) continue;
+        if (best.empty() || entry < best) best = entry;
+    }
+    return best.empty() ? std::string(name) : best;
+}
+
+std::string path_ignoring_case(const std::string& path) {
+    if (path.empty() || file_exists(path)) return path;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    if (name.empty()) return path;
+    return folder + name_in_folder_ignoring_case(folder, name);
+}
+
+std::string folder_write_problem(const std::string& path) {
+    std::string folder = folder_of(path);
+    if (folder.size() > 1) folder.pop_back();  // "a/" would not stat as the file "a"
+    if (folder.empty()) folder = ".";
+    const std::string shown = full_path(folder);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return "folder " + shown + " does not exist";
+    if (!S_ISDIR(st.st_mode)) return shown + " is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "folder " + shown + " cannot be written: " + errno_text(errno);
+    return "";
+}
+
+bool others_may_write(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IWOTH);
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes, int* error) {

@@ -18,7 +18,23 @@ enum DosError : int {
 };
 
 // Reports "Runtime error N" on the local console and ends with exit code N.
-[[noreturn]] void runtime_error(int code);
+// The sysop's lines (system log, log file, standard error) add what the
+// number means and, when known, the file's full path and the system's
+// reason: "Runtime error 5 (file access denied): /bbs/door/Toolshac.Dat:
+// Permission denied".
+[[noreturn]] void runtime_error(int code, const std::string& path = "",
+                                const std::string& reason = "");
+
+// What a run-time error number means ("file access denied").
+std::string runtime_error_meaning(int code);
+
+// `path` as a full path (a relative one is taken from the current
+// directory), for the sysop's lines.
+std::string full_path(const std::string& path);
+
+// The system's reason for the last failed open here (the errno text, or
+// "not a regular file").
+std::string file_failure_reason();
 
 // The DOS error number of a failed open (errno given).
 int dos_error_for_open(int err);
@@ -98,6 +114,27 @@ int create_temporary_beside(const std::string& target, std::string& temp, unsign
 // ending in "/") that are older than kStaleTemporarySeconds; a link is
 // removed itself, never followed, and nothing else is touched.
 void remove_stale_temporaries(const std::string& folder);
+
+// The name of the entry of `folder` ("" for the current one, else ending
+// in "/") that matches `name` without regard to ASCII case; of several, the
+// first in byte order, so the choice does not depend on the order the
+// folder lists them in.  `name` itself when none matches.
+std::string name_in_folder_ignoring_case(const std::string& folder, std::string_view name);
+
+// The path with its last part found in its folder without regard to case
+// when no file has the name as typed: the exact name first, then the first
+// match in byte order; the path as typed when nothing matches.
+std::string path_ignoring_case(const std::string& path);
+
+// Why a new file at `path` could not be made in its folder: "" when the
+// folder is there and this process may write it, else "folder <full path>
+// does not exist", "... is not a folder" or "... cannot be written: <the
+// system's reason>".
+std::string folder_write_problem(const std::string& path);
+
+// True when every user of the machine may create, remove and rename
+// entries in `folder` (its mode has write permission for others).
+bool others_may_write(const std::string& folder);
 
 // The whole content of a file, or false when it cannot be read.
 bool read_whole_file(const std::string& path, std::string& bytes, int* error = nullptr);

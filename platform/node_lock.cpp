@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -149,7 +150,7 @@ bool create_without_link(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const bool written = write_all(fd, node_lock_identity());
-    if (::close(fd) != 0 || !written) runtime_error(kWriteError);
+    if (::close(fd) != 0 || !written) runtime_error(kWriteError, path, std::strerror(errno));
     return true;
 }
 
@@ -178,19 +179,22 @@ std::string node_lock_identity() {
 bool node_lock_create(const std::string& path) {
     std::string temp;
     if (!write_temporary(path, node_lock_identity(), temp)) {
-        if (errno == ENOSPC || errno == EIO || errno == EDQUOT) runtime_error(kWriteError);
-        runtime_error(dos_error_for_open(errno));
+        const int e = errno;
+        if (e == ENOSPC || e == EIO || e == EDQUOT)
+            runtime_error(kWriteError, path, std::strerror(e));
+        runtime_error(dos_error_for_open(e), path, std::strerror(e));
     }
     const int rc = ::link(temp.c_str(), path.c_str());
     const int err = errno;
     ::unlink(temp.c_str());
     if (rc == 0) return true;
     if (err == EPERM || err == EOPNOTSUPP) return create_without_link(path);
-    if (err != EEXIST) runtime_error(dos_error_for_open(err));
+    if (err != EEXIST) runtime_error(dos_error_for_open(err), path, std::strerror(err));
     // DOS could not create a file where a folder stands either; a FIFO,
     // device or socket at the name is no lock and is never waited for.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) runtime_error(kAccessDenied);
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        runtime_error(kAccessDenied, path, "not a regular file");
     return false;
 }
 

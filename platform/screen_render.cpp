@@ -7,7 +7,8 @@ namespace {
 
 // One character as the terminal takes it.  A CP437 terminal gets the byte
 // itself; the control bytes, which it would obey instead of showing, become
-// '?' (and 0 a space).
+// '?' (and 0 a space).  So do 0x80-0x9F (Ç to ƒ): a terminal that takes
+// 8-bit controls would read them as C1 codes (0x9B starts a sequence).
 void append_char(std::string& out, uint8_t ch, RenderCharset charset) {
     if (charset == RenderCharset::utf8) {
         cp437::append_utf8(out, ch);
@@ -15,7 +16,7 @@ void append_char(std::string& out, uint8_t ch, RenderCharset charset) {
     }
     if (ch == 0)
         out += ' ';
-    else if (ch < 32 || ch == 127)
+    else if (ch < 32 || ch == 127 || (ch >= 0x80 && ch <= 0x9F))
         out += '?';
     else
         out += static_cast<char>(ch);

@@ -48,4 +48,26 @@ TEST(ScreenRender, Cp437TerminalGetsTheBytes) {
     EXPECT_EQ("\x1b[1;1H\x1b[0;37;40m\xB2? ?\x1b[1;1H\x1b[?25h", out);
 }
 
+// Given each byte at the edges of 0x80-0x9F on a CP437 terminal, we expect
+// the ones inside as '?' (an 8-bit terminal would take them for C1 codes,
+// 0x9B for the start of a sequence) and their neighbours as the bytes.
+TEST(ScreenRender, Cp437TerminalNeverGetsC1Bytes) {
+    const struct {
+        uint8_t ch;
+        char sent;
+    } cases[] = {{0x7E, '~'}, {0x7F, '?'}, {0x80, '?'},    {0x81, '?'},
+                 {0x9B, '?'}, {0x9F, '?'}, {0xA0, '\xA0'}, {0xFF, '\xFF'}};
+    for (const auto& c : cases) {
+        Frame f;
+        DrawnFrame drawn;
+        std::string out;
+        render_frame(out, f.view(), drawn, RenderCharset::cp437);
+        f.cells[0][0] = Cell{c.ch, 0x07};
+        out.clear();
+        render_frame(out, f.view(), drawn, RenderCharset::cp437);
+        EXPECT_EQ(std::string("\x1b[1;1H\x1b[0;37;40m") + c.sent + "\x1b[1;1H\x1b[?25h", out)
+            << "byte " << static_cast<int>(c.ch);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// System log stand-in: syslog(3) and standard error for the real program,
-// memory for tests.
+// System log stand-in: syslog(3), the log file and standard error for the
+// real program, memory (and a log file when one is set) for tests.
 #include "platform/system_log.h"
 
 #include <sys/stat.h>
@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/fd_write.h"
+#include "platform/log_file.h"
 
 namespace {
 
@@ -18,8 +21,10 @@ struct SystemLog {
     int node = 0;
     std::vector<int> caller_fds;
     std::vector<std::string> pending_stderr;
+    std::string file_path;
     std::vector<LogLine> memory;
     std::string memory_stderr;
+    std::vector<std::string> memory_file;
 };
 SystemLog log_state;
 
@@ -41,6 +46,31 @@ void send(LogLevel level, std::string_view message) {
         log_state.opened = true;
     }
     ::syslog(level == LogLevel::error ? LOG_ERR : LOG_NOTICE, "%s", line.c_str());
+}
+
+// "2026-12-15 10:00:00 node 3 pid 4242: " and the text; "node -" while
+// the node is not known yet.
+std::string file_line(std::string_view text) {
+    const DosDate d = clock_date();
+    const DosTime t = clock_time();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
+                  t.hour, t.minute, t.second);
+    const std::string node = log_state.node > 0 ? std::to_string(log_state.node) : "-";
+    std::string line = std::string(stamp) + " node " + node + " pid " + std::to_string(::getpid()) +
+                       ": " + std::string(text);
+    // One line each, whatever a path or a drop file's bytes hold.
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return line;
+}
+
+// Never a reason to fail: a line the file does not take is only lost
+// there.
+void to_file(std::string_view text) {
+    const std::string line = file_line(text);
+    if (!log_state.real) log_state.memory_file.push_back(line);
+    if (!log_state.file_path.empty()) (void)log_file_append(log_state.file_path, line);
 }
 
 bool same_file(int a, int b) {
@@ -66,6 +96,10 @@ void system_log_use_memory() {
     log_state = SystemLog{};
 }
 
+void system_log_use_file(const std::string& path) {
+    log_state.file_path = path;
+}
+
 void system_log_set_node(int node) {
     log_state.node = node;
 }
@@ -76,11 +110,17 @@ void system_log_set_caller_descriptors(std::vector<int> descriptors) {
 
 void system_log_error(std::string_view message) {
     send(LogLevel::error, message);
+    to_file(message);
     log_state.pending_stderr.push_back("Toolshac: " + with_node(message) + "\n");
 }
 
 void system_log_notice(std::string_view message) {
     send(LogLevel::notice, message);
+}
+
+void system_log_warning(std::string_view message) {
+    const std::string text = "warning: " + std::string(message);
+    to_file(text);
 }
 
 void system_log_finish() {
@@ -103,5 +143,11 @@ std::vector<LogLine> system_log_take_lines() {
 std::string system_log_take_stderr() {
     std::string out;
     out.swap(log_state.memory_stderr);
+    return out;
+}
+
+std::vector<std::string> system_log_take_file_lines() {
+    std::vector<std::string> out;
+    out.swap(log_state.memory_file);
     return out;
 }

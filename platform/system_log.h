@@ -1,7 +1,9 @@
 // The door's lines for the sysop outside the screen: the system log
-// (syslog, identity "Toolshac") and one line on standard error at the end of
-// the run.  A run that ends by an error leaves its reason here, so that
-// `journalctl -t Toolshac` or the BBS's own log says why the door ended.
+// (syslog, identity "Toolshac"), the door's log file Toolshac.err (see
+// log_file.h) and one line on standard error at the end of the run.  A run
+// that ends by an error leaves its reason in all three, so that
+// `journalctl -t Toolshac`, the door directory or the BBS's own log says why
+// the door ended; a warning (the call goes on) goes to the log file only.
 //
 // The real log is used only when the program's entry asks for it; until
 // then (and in every in-process test) the lines are kept in memory, where
@@ -13,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-enum class LogLevel { error, notice };
+enum class LogLevel { error, warning, notice };
 
 struct LogLine {
     LogLevel level;
@@ -24,6 +26,9 @@ struct LogLine {
 void system_log_use_real();
 // Lines kept in memory only (the default).
 void system_log_use_memory();
+// The log file errors and warnings are appended to ("" for none, the
+// default); in memory its lines are kept as well.
+void system_log_use_file(const std::string& path);
 
 // The node the lines name (0: not known yet, the line names none).
 void system_log_set_node(int node);
@@ -38,6 +43,9 @@ void system_log_set_caller_descriptors(std::vector<int> descriptors);
 void system_log_error(std::string_view message);
 // A notice for the system log only.
 void system_log_notice(std::string_view message);
+// Something the sysop should fix while the call goes on: the log file only,
+// as "warning: " and the message.
+void system_log_warning(std::string_view message);
 
 // Writes the kept error lines to standard error, each as "Toolshac: " and the
 // line, unless standard error is the caller's line.  In memory they are kept
@@ -48,3 +56,6 @@ void system_log_finish();
 // (taken: both are emptied).
 std::vector<LogLine> system_log_take_lines();
 std::string system_log_take_stderr();
+// The lines meant for the log file, each as written there: date and time,
+// node, pid and the text (taken: emptied).
+std::vector<std::string> system_log_take_file_lines();

@@ -16,6 +16,7 @@
 #include <deque>
 
 #include "platform/clock.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -121,9 +122,14 @@ void remove_stale_sockets() {
     ::closedir(dir);
 }
 
+// The listening socket at `name`, or -1 with errno set (EADDRINUSE: the
+// name is taken).
 int open_listener(const std::string& name) {
     sockaddr_un a;
-    if (!fill_address(a, name)) return -1;
+    if (!fill_address(a, name)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     // Created 0600 from the start: nobody else may even connect.
@@ -131,11 +137,65 @@ int open_listener(const std::string& name) {
     const int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::umask(old_mask);
     if (bound != 0 || ::chmod(name.c_str(), 0600) != 0 || ::listen(fd, kWatchMaxWatchers) != 0) {
+        const int err = errno;
         if (bound == 0) ::unlink(name.c_str());
         ::close(fd);
+        errno = err;
         return -1;
     }
     return fd;
+}
+
+// In a folder every user may write and that has no sticky bit, anyone may
+// remove the socket and put their own at its name, where toolwatch would
+// send the sysop's keys and chat: no socket is made there.
+bool folder_lets_others_swap(const char* folder) {
+    struct stat st {};
+    return ::stat(folder, &st) == 0 && (st.st_mode & S_IWOTH) && !(st.st_mode & S_ISVTX);
+}
+
+// Other doors of this user that listen as the same node now: two nodes
+// started with one number share their drop file and their status.
+void warn_about_twins(int node) {
+    DIR* dir = ::opendir(".");
+    if (!dir) return;
+    while (dirent* e = ::readdir(dir)) {
+        int other_node, pid;
+        if (!watch_parse_socket_name(e->d_name, other_node, pid) || other_node != node) continue;
+        struct stat st {};
+        if (pid == ::getpid() || ::lstat(e->d_name, &st) != 0 || !S_ISSOCK(st.st_mode) ||
+            st.st_uid != ::geteuid() || ::kill(pid, 0) != 0)
+            continue;
+        system_log_warning("another door runs as node " + std::to_string(node) + " (process " +
+                           std::to_string(pid) +
+                           "): two nodes started with one number (check /N:)");
+    }
+    ::closedir(dir);
+}
+
+// Our name, or when a file another user put there holds it, the same name
+// with ".1" to ".9" after it: a name planted in advance never leaves the
+// node unwatchable.
+constexpr int kSpareNames = 9;
+
+int listen_at_free_name(int node, std::string& name) {
+    const std::string base = watch_socket_name(node, ::getpid());
+    for (int spare = 0; spare <= kSpareNames; ++spare) {
+        name = spare == 0 ? base : base + "." + std::to_string(spare);
+        // Our own name taken: a killed door's, when the process number came round.
+        if (is_stale_socket(name, 0)) ::unlink(name.c_str());
+        const int fd = open_listener(name);
+        if (fd >= 0 || errno != EADDRINUSE) {
+            if (fd >= 0 && spare > 0)
+                system_log_warning("the watch socket's name " + base +
+                                   " is taken by a file this door did not make (planted by "
+                                   "another user?); listening as " +
+                                   name);
+            return fd;
+        }
+    }
+    errno = EADDRINUSE;
+    return -1;
 }
 
 // ---- one watcher -------------------------------------------------------------
@@ -355,22 +415,35 @@ std::string watch_socket_name(int node, int pid) {
     return std::string(kSocketPrefix) + std::to_string(node) + "." + std::to_string(pid);
 }
 
+// Takes a run of 1-9 digits from the front of `text`; false without one.
+static bool take_number(std::string_view& text, int& value) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 9) return false;
+    value = 0;
+    for (std::size_t k = 0; k < digits; ++k) value = value * 10 + (text[k] - '0');
+    text.remove_prefix(digits);
+    return true;
+}
+
+static bool take_dot(std::string_view& text) {
+    if (text.empty() || text[0] != '.') return false;
+    text.remove_prefix(1);
+    return true;
+}
+
 bool watch_parse_socket_name(std::string_view name, int& node, int& pid) {
     if (name.substr(0, kSocketPrefix.size()) != kSocketPrefix) return false;
     name.remove_prefix(kSocketPrefix.size());
     int values[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) {
-        std::size_t digits = 0;
-        while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-        if (digits == 0 || digits > 9) return false;
-        for (std::size_t k = 0; k < digits; ++k) values[i] = values[i] * 10 + (name[k] - '0');
-        name.remove_prefix(digits);
-        if (i == 0) {
-            if (name.empty() || name[0] != '.') return false;
-            name.remove_prefix(1);
-        }
-    }
-    if (!name.empty() || values[0] < 1 || values[0] > 255 || values[1] < 1) return false;
+    if (!take_number(name, values[0]) || !take_dot(name) || !take_number(name, values[1]))
+        return false;
+    // A spare name ends in ".1" to ".9".
+    int spare = 0;
+    if (!name.empty() && (!take_dot(name) || !take_number(name, spare) || spare < 1 ||
+                          spare > kSpareNames || !name.empty()))
+        return false;
+    if (values[0] < 1 || values[0] > 255 || values[1] < 1) return false;
     node = values[0];
     pid = values[1];
     return true;
@@ -383,12 +456,22 @@ void watch_start(int node, std::string_view caller_name, int16_t (*minutes_left)
     server.caller = std::string(caller_name.substr(0, kWatchMaxText));
     server.minutes_left = minutes_left;
     server.last_key_ms = clock_monotonic_ms();
+    if (folder_lets_others_swap(".")) {
+        system_log_warning(
+            "no watch socket: the door directory may be written by every user and has no "
+            "sticky bit, so another user could put a socket of their own in its place (chmod "
+            "o-w or chmod +t); the node runs unwatched");
+        return;
+    }
     remove_stale_sockets();
-    const std::string name = watch_socket_name(node, ::getpid());
-    // Our own name taken: a killed door's, when the process number came round.
-    if (is_stale_socket(name, 0)) ::unlink(name.c_str());
-    server.listen_fd = open_listener(name);
-    if (server.listen_fd < 0) return;
+    warn_about_twins(node);
+    std::string name;
+    server.listen_fd = listen_at_free_name(node, name);
+    if (server.listen_fd < 0) {
+        system_log_warning("no watch socket " + watch_socket_name(node, ::getpid()) + ": " +
+                           std::strerror(errno) + "; the node runs unwatched");
+        return;
+    }
     server.path = name;
     std::memcpy(signal_path, name.c_str(), name.size() + 1);
     install_signal_handlers();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/program_end.h"
 
 namespace toolsetup {
 
@@ -20,9 +21,9 @@ void add_line(std::string& out, std::string_view line) {
     out += "\r\n";
 }
 
-// The PORTn keyword for a port-and-IRQ text that starts with one of the
-// standard UART bases (03F8, 02F8, 03E8, 02E8 and their neighbours); empty
-// when it starts with none.
+}  // namespace
+
+// Standard bases: 03F8, 02F8, 03E8, 02E8 and their neighbours.
 std::string port_keyword(const std::string& port_and_irq) {
     static constexpr std::string_view kPrefixes[4] = {"03F", "02F", "03E", "02E"};
     if (port_and_irq.size() < 3) return {};
@@ -34,9 +35,7 @@ std::string port_keyword(const std::string& port_and_irq) {
     return {};
 }
 
-}  // namespace
-
-std::string config_text(const SetupAnswers& a) {
+std::string config_text(const SetupAnswers& a, const std::vector<std::string>& kept) {
     std::string out;
     add_line(out, a[FieldId::hands_per_day]);
     add_line(out, a[FieldId::make_up_days]);
@@ -65,11 +64,21 @@ std::string config_text(const SetupAnswers& a) {
     } else {
         add_line(out, "STATUS OFF");
     }
+    for (const std::string& line : kept) add_line(out, line);
     return out;
 }
 
-void write_config_file(const SetupAnswers& answers) {
-    replace_file(kConfigFileName, config_text(answers));
+bool write_config_file(const std::string& path, const std::string& text, int& error,
+                       std::string& reason) {
+    // A write that fails after the file was made ends through the run-time
+    // error; it is taken back here, so the caller can save what was typed.
+    try {
+        if (try_replace_file(path, text, &error)) return true;
+    } catch (const ProgramEnd& end) {
+        error = end.code;
+    }
+    reason = file_failure_reason();
+    return false;
 }
 
 }  // namespace toolsetup

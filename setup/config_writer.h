@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "setup/field_table.h"
 
@@ -10,12 +11,24 @@ namespace toolsetup {
 
 inline constexpr const char* kConfigFileName = "TOOLSHAC.CFG";
 
-// The whole file, lines ending in CR LF.
-std::string config_text(const SetupAnswers& answers);
+// The BBSTYPE values the door reads (its table is the one source; a test
+// holds the two alike).
+inline constexpr const char* kKnownBbsTypes =
+    "LOCAL QUICK PCB12 WWIV PCB15 RBBS PHOENIX CALLINFO PCB14 WC30 DOORSYS SPITFIRE 2AM TRIBBS "
+    "DOOR32";
 
-// Replaces TOOLSHAC.CFG in the current directory with the new file; the old
-// one stays whole until the new one is complete.  A failure ends the program
-// with the run-time error report.
-void write_config_file(const SetupAnswers& answers);
+// The whole file, lines ending in CR LF: the lines of the answers, then
+// `kept` (the old file's lines that no field writes) as they stood.
+std::string config_text(const SetupAnswers& answers, const std::vector<std::string>& kept = {});
+
+// The PORTn keyword for a port-and-IRQ text that starts with one of the
+// standard UART bases; empty when it starts with none.
+std::string port_keyword(const std::string& port_and_irq);
+
+// Replaces the file at `path` with `text`; the old one stays whole until
+// the new one is complete.  False when it cannot be written: `error` gets
+// the run-time error number and `reason` the system's words.
+bool write_config_file(const std::string& path, const std::string& text, int& error,
+                       std::string& reason);
 
 }  // namespace toolsetup

@@ -44,9 +44,24 @@ void show_text_end(const FieldLayout& field, const std::string& text, std::size_
     screen_goto(field.input_x + static_cast<int>(shown), field.input_y);
 }
 
-std::string read_text_field(const FieldLayout& field) {
-    std::string text;
+void show_answer(const FieldLayout& field, const std::string& answer) {
+    if (field.scrolls) {
+        std::size_t painted = 0;
+        show_text_end(field, answer, painted);
+        return;
+    }
+    for (std::size_t i = 0; i < answer.size(); ++i)
+        show_key_at(field, i, static_cast<uint8_t>(answer[i]));
+    screen_goto(field.input_x + static_cast<int>(answer.size()), field.input_y);
+}
+
+std::string read_text_field(const FieldLayout& field, const std::string& initial) {
+    std::string text = initial.substr(0, static_cast<std::size_t>(field.limit));
     std::size_t painted = 0;
+    if (!text.empty()) {
+        show_answer(field, text);
+        painted = std::min(text.size(), static_cast<std::size_t>(field.input_width));
+    }
     for (;;) {
         const uint8_t key = read_setup_key();
         if (key == kEnter) return text;
@@ -67,9 +82,13 @@ std::string read_text_field(const FieldLayout& field) {
     }
 }
 
-std::string read_one_key_field(const FieldLayout& field) {
+std::string read_one_key_field(const FieldLayout& field, const std::string& initial) {
     blank_field(field, 2);
     std::string taken;
+    if (initial.size() == 1 && field.keys.find(initial[0]) != std::string::npos) {
+        show_key_at(field, 0, static_cast<uint8_t>(initial[0]));
+        taken = initial;
+    }
     for (;;) {
         const uint8_t key = read_setup_key();
         if (key == kEnter) {

@@ -9,12 +9,18 @@
 
 namespace toolsetup {
 
-// Reads a text field from empty until Enter (an empty answer is allowed).
-std::string read_text_field(const FieldLayout& field);
+// Reads a text field until Enter (an empty answer is allowed), starting
+// from `initial` (shown in the cells): Enter keeps it, Backspace edits it.
+std::string read_text_field(const FieldLayout& field, const std::string& initial = "");
 
 // Blanks the field's two cells, then reads one key of its set; Enter ends
-// the field only once a key has been taken.
-std::string read_one_key_field(const FieldLayout& field);
+// the field only once a key has been taken.  An `initial` key is shown and
+// taken already.
+std::string read_one_key_field(const FieldLayout& field, const std::string& initial = "");
+
+// Shows a field's answer in its cells as the input would have left it,
+// without moving on to the field.
+void show_answer(const FieldLayout& field, const std::string& answer);
 
 // Writes `count` blanks from the field's first cell and puts the cursor back
 // on that cell.

@@ -219,14 +219,23 @@ TEST(SetupOldFile, KeptUntilTheNewFileIsConfirmed) {
 }
 
 // Given a TOOLSHAC.CFG that cannot be replaced (a directory of that name), we
-// expect the run-time error report and its number as the exit code.
+// expect the run-time error's number as the exit code, a line naming the
+// file and the reason, and every line typed on standard output.
 TEST(SetupOldFile, AFailedWriteIsARunTimeError) {
     SetupTempDir dir;
     std::filesystem::create_directory(dir.path / "TOOLSHAC.CFG");
     std::filesystem::create_directory(dir.path / "TOOLSHAC.CFG" / "inside");
     const int code = run_toolsetup_on_keys(setup_keys_for({}) + "Y");
-    EXPECT_NE(code, 0);
-    EXPECT_EQ(take_notes_after_exit(), "Runtime error " + std::to_string(code) + "\n");
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(toolsetup_take_errors(),
+              "toolsetup: cannot write " + dir.path.string() +
+                  "/TOOLSHAC.CFG: not a regular file; the lines it would have held follow on "
+                  "standard output\n");
+    std::string lines;
+    for (const std::string& l : head_type_then({})) lines += l + "\n";
+    EXPECT_EQ(toolsetup_take_output(), lines);
+    EXPECT_EQ(take_notes_after_exit(), "") << "the console prints no last screen";
+    EXPECT_EQ(screen_text(1, 1, 80), std::string(80, ' ')) << "no run-time error over the box";
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / "TOOLSHAC.CFG" / "inside"));
     EXPECT_EQ(dir.file_count(), 1) << "no temporary file left behind";
 }

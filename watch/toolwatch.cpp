@@ -3,6 +3,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ constexpr int kLoneEscapeMs = 40;
 
 struct Options {
     std::string dir = ".";
+    std::string full_dir;  // the door directory's full path, once it is the current one
     int node = 0;
     int pid = 0;
     bool help = false;
@@ -92,13 +94,16 @@ RenderCharset charset_of_locale() {
 
 // A text from the door's socket as this terminal shows it, cut or padded to
 // `width` columns.  Control bytes never reach the terminal: they are drawn
-// as their glyphs (UTF-8) or as "?" (a CP437 terminal).
+// as their glyphs (UTF-8) or as "?" (a CP437 terminal, where bytes
+// 0x80-0x9F too become "?": an 8-bit terminal takes them for C1 controls).
 std::string shown_text(std::string cp437_text, RenderCharset charset, std::size_t width) {
     if (cp437_text.size() > width) cp437_text.resize(width);
     cp437_text.append(width - cp437_text.size(), ' ');
     if (charset == RenderCharset::utf8) return cp437::to_utf8(cp437_text, true);
-    for (char& c : cp437_text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    for (char& c : cp437_text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b == 127 || (b >= 0x80 && b <= 0x9F)) c = '?';
+    }
     return cp437_text;
 }
 
@@ -136,13 +141,25 @@ std::string connect_problem(int error) {
 
 // ---- the list ----------------------------------------------------------------
 
+// The lines about sockets passed over, on standard error.
+void tell_skipped(const WatchTerminal& t, const std::vector<std::string>& notes) {
+    std::string text;
+    for (const std::string& note : notes) text += "toolwatch: " + plain_text(note) + "\n";
+    if (!text.empty()) fd_write_all(t.err_fd, text);
+}
+
 int list_nodes(const Options& o, const WatchTerminal& t) {
-    const std::vector<DoorSocket> doors = find_door_sockets();
+    std::vector<std::string> notes;
+    const std::vector<DoorSocket> doors = find_door_sockets(&notes);
     std::string out;
     int shown = 0;
     for (const DoorSocket& d : doors) {
         const DoorStatus s = query_door(d);
         if (s.error == ECONNREFUSED || s.error == ENOENT) continue;  // a dead door's leftover
+        if (!s.untrusted.empty()) {
+            notes.push_back("skipped " + d.name + ": " + s.untrusted);
+            continue;
+        }
         if (shown++ == 0)
             out += "Node  Caller                     Left  Doing                     Idle    PID\n";
         char head[16];
@@ -163,7 +180,8 @@ int list_nodes(const Options& o, const WatchTerminal& t) {
         }
         out += "  " + std::to_string(d.pid) + "\n";
     }
-    if (shown == 0) out = "No nodes running in " + o.dir + "\n";
+    if (shown == 0) out = "No nodes running in " + o.full_dir + "\n";
+    tell_skipped(t, notes);
     fd_write_all(t.out_fd, out);
     return 0;
 }
@@ -335,24 +353,29 @@ void view_loop(Attached& a, const WatchTerminal& t, RenderCharset charset) {
 
 // The door to attach to: node N, or the process given with -p.
 bool pick_door(const Options& o, const WatchTerminal& t, DoorSocket& out) {
-    const std::vector<DoorSocket> doors = find_door_sockets();
+    std::vector<std::string> notes;
+    const std::vector<DoorSocket> doors = find_door_sockets(&notes);
     std::vector<DoorSocket> match;
     for (const DoorSocket& d : doors)
         if ((o.pid == 0 || d.pid == o.pid) && (o.node == 0 || d.node == o.node)) match.push_back(d);
-    // The leftovers of killed doors are no candidates when a live one is there.
-    if (match.size() > 1) {
-        std::vector<DoorSocket> live;
-        for (const DoorSocket& d : match) {
-            const Connection c = connect_door(d);
-            if (c.fd >= 0) ::close(c.fd);
-            if (c.error != ECONNREFUSED) live.push_back(d);
-        }
-        match = live;
+    // Only a listener that is the door its socket names is a candidate; the
+    // leftovers of killed doors are none when a live one is there.
+    std::vector<DoorSocket> live;
+    for (const DoorSocket& d : match) {
+        const Connection c = connect_door(d);
+        if (c.fd >= 0) ::close(c.fd);
+        if (!c.untrusted.empty())
+            notes.push_back("skipped " + d.name + ": " + c.untrusted);
+        else if (c.error != ECONNREFUSED || match.size() == 1)
+            live.push_back(d);
     }
+    match = live;
+    tell_skipped(t, notes);
     const std::string which =
         o.pid ? "process " + std::to_string(o.pid) : "node " + std::to_string(o.node);
     if (match.empty()) {
-        fd_write_all(t.err_fd, "toolwatch: no door runs as " + which + " in " + o.dir + "\n");
+        fd_write_all(t.err_fd,
+                     "toolwatch: no door runs as " + which + " in " + o.full_dir + " (see -d)\n");
         return false;
     }
     if (match.size() > 1) {
@@ -416,6 +439,17 @@ std::string how_it_ended(const Attached& a) {
     return "toolwatch: " + node + " ended: the door is gone.\n";
 }
 
+// A node's screen is 80 x 25: a smaller terminal shows part of it, which
+// the sysop is told once (the view works all the same).
+void warn_if_small(const WatchTerminal& t) {
+    winsize ws{};
+    if (::ioctl(t.out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return;
+    if (ws.ws_col >= 80 && ws.ws_row >= 25) return;
+    fd_write_all(t.err_fd, "toolwatch: this terminal is " + std::to_string(ws.ws_col) + " x " +
+                               std::to_string(ws.ws_row) +
+                               "; the node's screen is 80 x 25 and shows only in part\n");
+}
+
 // Detaching: the door is told by the end of the stream, and what it sent
 // meanwhile is read away, so that the keys typed last are not lost with a
 // reset of the connection.
@@ -445,6 +479,7 @@ int attach(const Options& o, const WatchTerminal& t) {
         ::close(a.fd);
         return 1;
     }
+    warn_if_small(t);
     install_signals();
     enter_raw(t);
     view_loop(a, t, o.charset);
@@ -494,6 +529,8 @@ int toolwatch_main(int argc, char** argv, const WatchTerminal& term) {
                                       std::strerror(errno) + "\n");
         return 1;
     }
+    char here[4096];
+    o.full_dir = ::getcwd(here, sizeof here) ? here : o.dir;
     if (o.node == 0 && o.pid == 0) return list_nodes(o, term);
     return attach(o, term);
 }

@@ -259,16 +259,38 @@ TEST(Toolwatch, DoorEndIsReported) {
 TEST(Toolwatch, SeveralDoorsOfOneNodeNeedAProcess) {
     ScratchDir d;
     StandInDoor door(d.path, 3);
-    const int silent = leave_silent_socket(d.path, 3, 424242);
+    StandInDoor twin(d.path, 3);
     WatchRun r = toolwatch({"-d", d.path, "3"});
     EXPECT_EQ(1, r.code);
     EXPECT_NE(std::string::npos, r.err.find("several doors run as node 3")) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("pid " + std::to_string(door.pid))) << r.err;
-    EXPECT_NE(std::string::npos, r.err.find("pid 424242")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("pid " + std::to_string(twin.pid))) << r.err;
     r = toolwatch({"-d", d.path, "-p", std::to_string(door.pid)}, "\x1d", true, 200);
     EXPECT_EQ(0, r.code) << r.err;
     EXPECT_NE(std::string::npos, r.out.find("HELLO WATCHER"));
-    ::close(silent);
+}
+
+// Given a socket of a door's name whose listener is not the process its
+// name gives (this test, listening as process 424242), we expect it
+// skipped with a note, in the list and when attaching: the real door of
+// the node is the one attached to, and the fake one never locks it out.
+TEST(Toolwatch, AListenerNotTheNamedProcessIsSkipped) {
+    ScratchDir d;
+    StandInDoor door(d.path, 3);
+    const int fake = leave_silent_socket(d.path, 3, 424242);
+    const std::string note =
+        "toolwatch: skipped Toolshac.watch.3.424242: the listener is process " +
+        std::to_string(::getpid()) + ", not 424242 as its name says\n";
+    WatchRun r = toolwatch({"-d", d.path});
+    EXPECT_EQ(0, r.code);
+    EXPECT_EQ(note, r.err);
+    EXPECT_EQ(std::string::npos, r.out.find("424242")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("JOHN SMITH")) << r.out;
+    r = toolwatch({"-d", d.path, "3"}, "\x1d", true, 200);
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_EQ(note, r.err.substr(0, note.size()));
+    EXPECT_NE(std::string::npos, r.out.find("HELLO WATCHER"));
+    ::close(fake);
 }
 
 // Given bad command lines and a missing node, we expect a message and exit

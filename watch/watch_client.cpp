@@ -23,9 +23,35 @@ int64_t now_ms() {
     return clock_monotonic_ms();
 }
 
+// The user a process runs as, from its /proc entry; false when there is no
+// such process.
+bool process_user(int pid, uid_t& uid) {
+    struct stat st {};
+    if (::stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0) return false;
+    uid = st.st_uid;
+    return true;
+}
+
+// Why a socket of a door's name is not trusted; "" when it is the door's.
+// A non-root watcher trusts only its own user's sockets; root trusts a
+// socket owned by the user its process runs as.  A socket whose process is
+// gone is a killed door's leftover and is kept (the list passes over it).
+std::string distrust(const struct stat& st, int pid) {
+    const uid_t me = ::geteuid();
+    if (me != 0) {
+        if (st.st_uid == me) return "";
+        return "owned by uid " + std::to_string(st.st_uid) + ", not by this user (uid " +
+               std::to_string(me) + ")";
+    }
+    uid_t runs_as = 0;
+    if (!process_user(pid, runs_as) || runs_as == st.st_uid) return "";
+    return "owned by uid " + std::to_string(st.st_uid) + ", but process " + std::to_string(pid) +
+           " runs as uid " + std::to_string(runs_as);
+}
+
 }  // namespace
 
-std::vector<DoorSocket> find_door_sockets() {
+std::vector<DoorSocket> find_door_sockets(std::vector<std::string>* notes) {
     std::vector<DoorSocket> found;
     DIR* dir = ::opendir(".");
     if (!dir) return found;
@@ -34,7 +60,13 @@ std::vector<DoorSocket> find_door_sockets() {
         struct stat st {};
         if (!watch_parse_socket_name(e->d_name, s.node, s.pid)) continue;
         if (::lstat(e->d_name, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        const std::string why = distrust(st, s.pid);
+        if (!why.empty()) {
+            if (notes) notes->push_back("skipped " + std::string(e->d_name) + ": " + why);
+            continue;
+        }
         s.name = e->d_name;
+        s.owner = st.st_uid;
         found.push_back(s);
     }
     ::closedir(dir);
@@ -65,6 +97,23 @@ Connection connect_door(const DoorSocket& door) {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         c.error = errno;
         ::close(fd);
+        return c;
+    }
+    // Whoever listens must be the door the name and the file promise: a
+    // socket swapped in after the look is refused here.
+    ucred peer{};
+    socklen_t len = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0)
+        c.untrusted = std::string("no credentials of the listener: ") + std::strerror(errno);
+    else if (peer.uid != door.owner)
+        c.untrusted = "the listener runs as uid " + std::to_string(peer.uid) +
+                      ", the socket's owner is uid " + std::to_string(door.owner);
+    else if (peer.pid != door.pid)
+        c.untrusted = "the listener is process " + std::to_string(peer.pid) + ", not " +
+                      std::to_string(door.pid) + " as its name says";
+    if (!c.untrusted.empty()) {
+        ::close(fd);
+        c.error = EPERM;
         return c;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -109,6 +158,7 @@ DoorStatus query_door(const DoorSocket& door) {
     const Connection c = connect_door(door);
     if (c.fd < 0) {
         s.error = c.error;
+        s.untrusted = c.untrusted;
         return s;
     }
     WatchDecoder d;

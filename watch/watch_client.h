@@ -3,6 +3,8 @@
 // watcher reads screens from and sends keys to.  Uses platform/ only.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -13,15 +15,23 @@ struct DoorSocket {
     std::string name;  // relative to the door directory
     int node = 0;
     int pid = 0;
+    uid_t owner = 0;  // the socket file's owner: the user the door must run as
 };
 
-// The doors' sockets in the current directory, by node then process.
-std::vector<DoorSocket> find_door_sockets();
+// The doors' sockets in the current directory, by node then process.  Only
+// the door's own are trusted: a socket owned by toolwatch's user (for root:
+// by the user the process in its name runs as).  Any other socket of a
+// door's name is skipped, with a line for the sysop in `notes` ("skipped
+// ...: ...").
+std::vector<DoorSocket> find_door_sockets(std::vector<std::string>* notes = nullptr);
 
-// What connecting gave: a descriptor, or why not.
+// What connecting gave: a descriptor, or why not.  The listening peer must
+// be the socket's owner and the process its name gives (SO_PEERCRED);
+// otherwise the connection is closed and `untrusted` says why.
 struct Connection {
     int fd = -1;
     int error = 0;  // errno of a failed connect
+    std::string untrusted;
 };
 Connection connect_door(const DoorSocket& door);
 
@@ -39,7 +49,8 @@ struct DoorStatus {
     bool answered = false;
     WatchDoorHello hello;
     WatchStatusInfo status;
-    WatchEndInfo refusal;  // when the door sent this watcher away
-    int error = 0;         // errno of a failed connect
+    WatchEndInfo refusal;   // when the door sent this watcher away
+    int error = 0;          // errno of a failed connect
+    std::string untrusted;  // why the listener is not the door (then error is EPERM)
 };
 DoorStatus query_door(const DoorSocket& door);

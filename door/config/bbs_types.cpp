@@ -39,6 +39,12 @@ std::optional<BbsType> bbs_type_named(std::string_view value) {
     return std::nullopt;
 }
 
+std::string bbs_type_values() {
+    std::string out;
+    for (const BbsTypeEntry& t : kBbsTypes) out += (out.empty() ? "" : " ") + std::string(t.value);
+    return out;
+}
+
 DropReader drop_reader_of(BbsType type) {
     for (const BbsTypeEntry& t : kBbsTypes)
         if (type == t.type) return t.read;

@@ -7,6 +7,7 @@
 #include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/door_session.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -29,14 +30,49 @@ std::string_view next_word(std::string_view& text) {
     return word;
 }
 
+// The fatal report of a value the keyword does not take; the log line says
+// where, what was written and what would do.
+[[noreturn]] void invalid_value(const ConfigLine& line, const std::string& allowed) {
+    door_config_error("Invalid parameter", " (" + line.where + ": " + line.keyword + " \"" +
+                                               line.value + "\"; allowed: " + allowed + ")");
+}
+
+bool all_digits(std::string_view text, bool hexadecimal) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool hex = (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        if (!digit && !(hexadecimal && hex)) return false;
+    }
+    return true;
+}
+
+// A value that is no number reads as 0; the sysop hears of it (a value
+// left out is not written wrong, so it passes in silence).
+void check_number(const ConfigLine& line, const std::string& value, bool hexadecimal = false) {
+    std::string_view digits = value;
+    if (!hexadecimal && !digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    if (value.empty() || all_digits(digits, hexadecimal)) return;
+    system_log_warning(line.where + ": " + line.keyword + " \"" + value +
+                       "\" is no number; it reads as 0");
+}
+
+int32_t decimal_value(const ConfigLine& line) {
+    check_number(line, line.value);
+    return text_number(line.value);
+}
+
 void port_line(int port, const ConfigLine& line) {
+    check_number(line, line.value, true);
+    check_number(line, line.word_3_upper);
     door_session.port_base[port - 1] = static_cast<uint16_t>(hex_number(line.value) & 0xFFFF);
     door_session.port_irq[port - 1] = low_8(text_number(line.word_3_upper));
 }
 
 void bbs_type_line(const ConfigLine& line) {
     const std::optional<BbsType> type = bbs_type_named(line.value);
-    if (!type) door_config_error("Invalid parameter");
+    if (!type) invalid_value(line, bbs_type_values());
     door_session.bbs_type = *type;
 }
 
@@ -46,7 +82,7 @@ void status_line(const ConfigLine& line) {
     else if (line.value == "OFF")
         door_session.status_enabled = false;
     else
-        door_config_error("Invalid parameter");
+        invalid_value(line, "ON OFF");
 }
 
 // COMDEVICE n path: the Linux device behind COM port n (1-4), as written.
@@ -79,18 +115,22 @@ const Keyword kKeywords[] = {
          s().use_fossil = true;
          s().fossil_external = true;
      }},
-    {"LOCKBAUD", [](const ConfigLine& l) { s().lock_baud = speed_number(l.value); }},
+    {"LOCKBAUD",
+     [](const ConfigLine& l) {
+         check_number(l, l.value);
+         s().lock_baud = speed_number(l.value);
+     }},
     {"PORT1", [](const ConfigLine& l) { port_line(1, l); }},
     {"PORT2", [](const ConfigLine& l) { port_line(2, l); }},
     {"PORT3", [](const ConfigLine& l) { port_line(3, l); }},
     {"PORT4", [](const ConfigLine& l) { port_line(4, l); }},
-    {"STATFORE", [](const ConfigLine& l) { s().status_fore = low_8(text_number(l.value)); }},
-    {"STATBACK", [](const ConfigLine& l) { s().status_back = low_8(text_number(l.value)); }},
-    {"MAXTIME", [](const ConfigLine& l) { s().max_time = low_16(text_number(l.value)); }},
+    {"STATFORE", [](const ConfigLine& l) { s().status_fore = low_8(decimal_value(l)); }},
+    {"STATBACK", [](const ConfigLine& l) { s().status_back = low_8(decimal_value(l)); }},
+    {"MAXTIME", [](const ConfigLine& l) { s().max_time = low_16(decimal_value(l)); }},
     {"COLOR", [](const ConfigLine&) { s().local_color = true; }},
     {"MONO", [](const ConfigLine&) { s().local_color = false; }},
     {"COLOR1", [](const ConfigLine&) { s().quick_graphics = true; }},
-    {"COMPORT", [](const ConfigLine& l) { s().com_port = low_8(text_number(l.value)); }},
+    {"COMPORT", [](const ConfigLine& l) { s().com_port = low_8(decimal_value(l)); }},
     {"COMDEVICE", com_device_line},
 };
 
@@ -113,10 +153,17 @@ bool split_config_line(std::string_view line, ConfigLine& out) {
     return true;
 }
 
-void apply_config_line(const ConfigLine& line) {
+bool apply_config_line(const ConfigLine& line) {
     for (const Keyword& k : kKeywords)
         if (line.keyword == k.name) {
             k.apply(line);
-            return;
+            return true;
         }
+    return false;
+}
+
+std::string config_keyword_names() {
+    std::string out;
+    for (const Keyword& k : kKeywords) out += (out.empty() ? "" : " ") + std::string(k.name);
+    return out;
 }

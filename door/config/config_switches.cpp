@@ -5,6 +5,7 @@
 #include "door/door_session.h"
 #include "platform/files.h"
 #include "platform/program_args.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -86,6 +87,63 @@ void apply_switch(char letter, const std::string& value, ConfigSwitches& out) {
     }
 }
 
+// The switches of this door: their letter, and whether a value follows the
+// colon (and must be a number).
+struct SwitchShape {
+    char letter;
+    bool takes_value;
+    bool numeric;
+};
+constexpr SwitchShape kSwitchShapes[] = {
+    {'B', true, true},   {'C', true, true},   {'H', true, true},   {'L', false, false},
+    {'M', true, false},  {'N', true, true},   {'P', true, false},  {'R', false, false},
+    {'S', false, false}, {'T', false, false}, {'U', false, false}, {'V', false, false},
+    {'W', false, false},
+};
+constexpr const char* kKnownSwitches = "/B: /C: /H: /L /M: /N: /P: /R /S /T /U /V /W";
+
+const SwitchShape* switch_shape(char letter) {
+    for (const SwitchShape& shape : kSwitchShapes)
+        if (shape.letter == letter) return &shape;
+    return nullptr;
+}
+
+bool is_decimal(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A word for the sysop about an argument the door takes differently from
+// what was meant; the call goes on with it as it is read.
+void warn_about_argument(const std::string& arg) {
+    if (arg.size() >= 2 && arg[0] == '-') {
+        system_log_warning("argument " + arg + " is ignored: switches start with /, as /" +
+                           arg.substr(1));
+        return;
+    }
+    if (arg.size() < 2 || arg[0] != '/') return;
+    const char letter = ascii_upper(arg.substr(1, 1))[0];
+    const SwitchShape* shape = switch_shape(letter);
+    if (!shape) {
+        system_log_warning("switch " + arg + " is unknown and ignored (known: " + kKnownSwitches +
+                           ")");
+        return;
+    }
+    if (!shape->takes_value) return;
+    const std::size_t colon = arg.find(':');
+    if (colon == std::string::npos) {
+        system_log_warning("switch " + arg + " has no colon: its value is empty (write /" +
+                           std::string(1, letter) + ":" + arg.substr(2) + ")");
+        return;
+    }
+    if (shape->numeric && !is_decimal(arg.substr(colon + 1)))
+        system_log_warning("switch " + arg + ": \"" + arg.substr(colon + 1) +
+                           "\" is no number; it reads as 0");
+}
+
 }  // namespace
 
 CallerSwitches scan_caller_switches() {
@@ -109,6 +167,7 @@ ConfigSwitches read_config_switches() {
     // with "/" too and must not be taken for a switch.
     for (int i = 2; i <= program_arg_count(); ++i) {
         const std::string arg = program_arg(i);
+        warn_about_argument(arg);
         if (arg.size() < 2 || arg[0] != '/') continue;
         const char letter = ascii_upper(arg.substr(1, 1))[0];
         apply_switch(letter, switch_value(arg), out);

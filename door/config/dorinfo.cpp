@@ -52,9 +52,13 @@ std::string dorinfo_file_name(unsigned node) {
 // name the file itself.  It is never read in its place: in a shared folder
 // it belongs to another caller.
 std::string missing_file_hint(unsigned node) {
-    if (node == 1 || !door_session.drop_file.empty()) return "";
-    if (!file_exists(drop_file_path(dorinfo_name("1")))) return "";
-    return " (" + dorinfo_name("1") + " of node 1 is there; /P: may name the drop file itself)";
+    if (!door_session.drop_file.empty()) return "";
+    std::string hint;
+    if (node >= 10)
+        hint = " (also looked at " + full_path(drop_file_path(dorinfo_name(hex_node(node)))) + ")";
+    if (node == 1 || !file_exists(drop_file_path(dorinfo_name("1")))) return hint;
+    return hint + " (" + dorinfo_name("1") +
+           " of node 1 is there; /P: may name the drop file itself)";
 }
 
 }  // namespace

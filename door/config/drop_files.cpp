@@ -6,7 +6,9 @@
 #include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_readers.h"
+#include "door/config/drop_text.h"
 #include "door/door_session.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -25,12 +27,25 @@ void apply_wire_switches() {
     if (handed_over && s.bbs_type != BbsType::local) s.local_mode = false;
 }
 
+// A drop file without minutes turns the caller away at the first time
+// check: the sysop hears which file said so.
+void warn_if_no_minutes() {
+    const DoorSession& s = door_session;
+    if (s.bbs_type == BbsType::local || s.time_allowed > 0) return;
+    const std::string& file = drop_file_opened();
+    system_log_warning("the drop file " + (file.empty() ? std::string("of this BBS type") : file) +
+                       " gives no minutes (" + std::to_string(s.time_allowed) +
+                       "): the call will end at once");
+}
+
 }  // namespace
 
 void read_drop_file() {
     DoorSession& s = door_session;
     s.baud_rate = 0;
+    drop_file_forget_opened();
     run_reader();
+    warn_if_no_minutes();
     apply_wire_switches();
     clean_caller_names();
     s.node_number = node_or_first(s.node_number);

@@ -13,25 +13,7 @@
 
 namespace {
 
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ascii_upper(a) == ascii_upper(b);
-}
-
-// The name of the folder's entry that matches `name` without regard to case;
-// of several, the first in byte order, so the choice does not depend on the
-// order the folder lists them in.
-std::string name_in_folder(const std::string& folder, std::string_view name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string best;
-    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (!same_name_ignoring_case(entry, name)) continue;
-        if (best.empty() || entry < best) best = entry;
-    }
-    return best.empty() ? std::string(name) : best;
-}
+std::string opened_drop_file;
 
 }  // namespace
 
@@ -46,23 +28,26 @@ std::string drop_file_path(std::string_view name) {
     const std::string& folder = door_session.drop_path;
     const std::string exact = folder + std::string(name);
     if (file_exists(exact)) return exact;
-    return folder + name_in_folder(folder, name);
-}
-
-std::string path_ignoring_case(const std::string& path) {
-    if (path.empty() || file_exists(path)) return path;
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = path.substr(folder.size());
-    if (name.empty()) return path;
-    return folder + name_in_folder(folder, name);
+    return folder + name_in_folder_ignoring_case(folder, name);
 }
 
 DosFile open_drop_file(std::string_view name, const std::string& error_message,
                        const std::string& log_detail) {
     DosFile file;
-    if (!try_open_read(drop_file_path(name), file)) drop_file_error(error_message, log_detail);
+    const std::string path = drop_file_path(name);
+    if (!try_open_read(path, file))
+        drop_file_error(error_message, " (looked at " + full_path(path) + ": " +
+                                           file_failure_reason() + ")" + log_detail);
+    opened_drop_file = full_path(path);
     return file;
+}
+
+const std::string& drop_file_opened() {
+    return opened_drop_file;
+}
+
+void drop_file_forget_opened() {
+    opened_drop_file.clear();
 }
 
 DropLines read_drop_lines(std::string_view name, int count, const std::string& error_message,

@@ -22,15 +22,15 @@ const std::string& drop_line(const DropLines& file, int number);
 // file matches it without regard to case, else as given.
 std::string drop_file_path(std::string_view name);
 
-// The path with its last part found in its folder without regard to case
-// when no file has the name as typed: the exact name first, then the first
-// match in byte order; the path as typed when nothing matches.
-std::string path_ignoring_case(const std::string& path);
-
 // Opens the drop file `name`; drop_file_error(error_message, log_detail)
-// when it cannot be opened.
+// when it cannot be opened, the log line naming the full path looked at and
+// the system's reason first.
 DosFile open_drop_file(std::string_view name, const std::string& error_message,
                        const std::string& log_detail = "");
+
+// The full path of the drop file opened last ("" before one was).
+const std::string& drop_file_opened();
+void drop_file_forget_opened();
 
 // Opens the drop file and reads its first `count` lines (each cut at 255
 // characters); ends through drop_file_error when it cannot be opened.

@@ -266,14 +266,14 @@ TEST(DorinfoNames, OnlyNodeOnesFileIsNotReadButNamedInTheLog) {
     const std::vector<LogLine> lines = system_log_take_lines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(LogLevel::error, lines[0].level);
-    EXPECT_EQ(
-        "ERROR: Can't open DORINFO2.DEF (DORINFO1.DEF of node 1 is there; /P: may name the drop "
-        "file itself)",
-        lines[0].text);
+    EXPECT_EQ("ERROR: Can't open DORINFO2.DEF (looked at " + dir.path +
+                  "/DORINFO2.DEF: No such file or directory) (DORINFO1.DEF of node 1 is there; "
+                  "/P: may name the drop file itself)",
+              lines[0].text);
 }
 
 // Given node 3 and no DORINFO file at all, we expect the log line to be the
-// screen's message alone.
+// screen's message and the path looked at, with no hint.
 TEST(DorinfoNames, NoFileAtAllLogsTheMessageAlone) {
     ScratchDir dir;
     system_log_use_memory();
@@ -282,7 +282,25 @@ TEST(DorinfoNames, NoFileAtAllLogsTheMessageAlone) {
     EXPECT_EQ(0, exit_code_of(read_drop_file));
     const std::vector<LogLine> lines = system_log_take_lines();
     ASSERT_EQ(1u, lines.size());
-    EXPECT_EQ("ERROR: Can't open DORINFO3.DEF", lines[0].text);
+    EXPECT_EQ("ERROR: Can't open DORINFO3.DEF (looked at " + dir.path +
+                  "/DORINFO3.DEF: No such file or directory)",
+              lines[0].text);
+}
+
+// Given node 12 and neither of its names there, we expect both paths looked
+// at in the log line: the decimal name first, then the hexadecimal one.
+TEST(DorinfoNames, NodeTwelveNamesBothPathsLookedAt) {
+    ScratchDir dir;
+    system_log_use_memory();
+    door_session.bbs_type = kRbbs;
+    door_session.node_number = 12;
+    EXPECT_EQ(0, exit_code_of(read_drop_file));
+    const std::vector<LogLine> lines = system_log_take_lines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("ERROR: Can't open DORINFO12.DEF (looked at " + dir.path +
+                  "/DORINFO12.DEF: No such file or directory) (also looked at " + dir.path +
+                  "/DORINFOC.DEF)",
+              lines[0].text);
 }
 
 struct SecondsCase {

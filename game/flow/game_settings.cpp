@@ -7,8 +7,15 @@ namespace {
 
 // A number from the start of a line: leading blanks skipped, an optional
 // sign and digits, the rest of the line ignored.  No digits at all (or a
-// value beyond 16 bits) is invalid numeric format.
-int16_t read_line_number(const std::string& line) {
+// value beyond 16 bits) is invalid numeric format; the sysop's line names
+// the file, the line and what it holds.
+[[noreturn]] void not_a_number(const std::string& path, int number, const std::string& line) {
+    runtime_error(kInvalidNumeric, path,
+                  "line " + std::to_string(number) + " \"" + cut_text(line, 40) +
+                      "\" is not a number from -32768 to 32767");
+}
+
+int16_t read_line_number(const std::string& path, int number, const std::string& line) {
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     bool negative = false;
@@ -17,10 +24,10 @@ int16_t read_line_number(const std::string& line) {
     bool any = false;
     for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
         value = value * 10 + (line[i] - '0');
-        if (value > 32767 + (negative ? 1 : 0)) runtime_error(kInvalidNumeric);
+        if (value > 32767 + (negative ? 1 : 0)) not_a_number(path, number, line);
         any = true;
     }
-    if (!any) runtime_error(kInvalidNumeric);
+    if (!any) not_a_number(path, number, line);
     return static_cast<int16_t>(negative ? -value : value);
 }
 
@@ -33,9 +40,9 @@ GameSettings read_game_settings(const std::string& path) {
         if (!file_read_line(file, line)) line.clear();
     file_close(file);
     GameSettings s;
-    s.hands_per_day = read_line_number(lines[0]);
+    s.hands_per_day = read_line_number(path, 1, lines[0]);
     if (s.hands_per_day > 5) s.hands_per_day = 5;
-    s.make_up_days = read_line_number(lines[1]);
+    s.make_up_days = read_line_number(path, 2, lines[1]);
     s.ansi_bulletin = lines[2];
     s.ascii_bulletin = lines[3];
     s.game_bbs_name = lines[6];

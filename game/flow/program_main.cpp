@@ -5,6 +5,7 @@
 #include "build_info.h"
 #include "game/flow/toolshac_main.h"
 #include "platform/console.h"
+#include "platform/log_file.h"
 #include "platform/system_log.h"
 #include "platform/text_screen.h"
 #include "platform/version_option.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     if (answered_version_option(argc, argv, "Toolshac", TOOLSHAC_VERSION, TOOLSHAC_BUILD)) return 0;
     console_install_signal_handlers();
     system_log_use_real();
+    system_log_use_file(kDoorLogName);
     const int code = toolshac_main(argc, argv);
     console_close();
     // The error lines were in the system log already; standard error gets

@@ -11,6 +11,25 @@
 #include "game/records/records.h"
 #include "game/records/roster.h"
 #include "platform/files.h"
+#include "platform/system_log.h"
+
+namespace {
+
+// Data files made new in a folder that has a roster or champion file no
+// more: right at a first start, a sign of the wrong folder otherwise.
+void warn_created_new(const std::string& names) {
+    system_log_warning("data files " + names + " created new in " + full_path(".") +
+                       ": a first start here? (every node must start in the door directory)");
+}
+
+void warn_if_open_to_all() {
+    if (others_may_write("."))
+        system_log_warning("the door directory " + full_path(".") +
+                           " may be written by every user: others may change or remove the "
+                           "standings (chmod o-w)");
+}
+
+}  // namespace
 
 void prepare_data_files() {
     door_set_color(15, 0);
@@ -18,7 +37,16 @@ void prepare_data_files() {
     remove_stale_temporaries("");
     wait_for_maintenance_lock();
     read_today();
-    if (!try_open(kChampionFileName, kChampionRecordSize)) create_champion_file();
-    if (!try_open(kRosterFileName, kPlayerRecordSize)) create_empty_roster();
+    warn_if_open_to_all();
+    std::string created;
+    if (!try_open(kChampionFileName, kChampionRecordSize)) {
+        create_champion_file();
+        created = kChampionFileName;
+    }
+    if (!try_open(kRosterFileName, kPlayerRecordSize)) {
+        create_empty_roster();
+        created += (created.empty() ? "" : " and ") + std::string(kRosterFileName);
+    }
+    if (!created.empty()) warn_created_new(created);
     check_month_marker();
 }

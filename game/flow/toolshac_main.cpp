@@ -15,6 +15,7 @@
 #include "game/flow/screens.h"
 #include "game/flow/startup.h"
 #include "game/game_session.h"
+#include "game/standings/bulletins.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/program_args.h"
@@ -42,9 +43,10 @@ void local_error_no_argument() {
     end_program(0);
 }
 
-void local_error_missing_file(const std::string& argument) {
+void local_error_missing_file(const std::string& argument, const std::string& looked_at) {
     screen_note_after_exit("ERROR: Configuration File, " + argument + " Does Not Exist !!");
-    system_log_error("ERROR: Configuration File, " + argument + " Does Not Exist !!");
+    system_log_error("ERROR: Configuration File, " + argument + " Does Not Exist !! (looked at " +
+                     looked_at + ")");
     local_set_foreground(7);
     local_set_background(0);
     local_clear_window();
@@ -81,13 +83,15 @@ int run_door(int, char**) {
     const std::string typed = program_arg(1);
     if (typed.empty()) local_error_no_argument();
     const std::string config = find_config(typed);
-    if (config.empty()) local_error_missing_file(typed);
+    if (config.empty())
+        local_error_missing_file(typed, full_path(typed) + ": " + file_failure_reason());
 
     door_init(config);
     game.make_up_test = false;
     game.last_minutes_left = door_minutes_left();
     game.make_up_chosen = false;
     game.settings = read_game_settings(config);
+    warn_about_bulletin_folders();
     game.player_name = make_player_name(door_session.user_first_name, door_session.user_last_name);
     game.color_display = true;
     show_title_screen();
@@ -126,7 +130,8 @@ constexpr const char kUsage[] =
     "BBSTYPE values: LOCAL QUICK PCB12 WWIV PCB15 RBBS PHOENIX CALLINFO PCB14\n"
     "WC30 DOORSYS SPITFIRE 2AM TRIBBS DOOR32.\n"
     "\n"
-    "Errors are also written to the system log (journalctl -t Toolshac).\n"
+    "Errors are also written to the system log (journalctl -t Toolshac) and,\n"
+    "with the warnings, to Toolshac.err in the door directory.\n"
     "More: man Toolshac, and the sysop's guide,\n"
     "/usr/share/doc/toolshac/sysop-guide.md.\n";
 

@@ -33,7 +33,7 @@ static int64_t record_offset(int32_t position) {
 void read_player_block(DosFile& roster, int32_t first, int32_t count, std::string& bytes) {
     bytes.resize(static_cast<std::size_t>(count) * kPlayerRecordSize);
     if (file_read_some_at(roster, record_offset(first), bytes.data(), bytes.size()) != bytes.size())
-        runtime_error(kReadError);
+        runtime_error(kReadError, roster.name, "the file ends inside a record");
 }
 
 bool read_player_at(DosFile& roster, int32_t position, PlayerRecord& record) {

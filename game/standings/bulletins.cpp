@@ -17,6 +17,8 @@
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -37,6 +39,15 @@ std::string esc(std::string_view sequence) {
 
 bool switched_on(const std::string& path) {
     return !path.empty() && path != "NONE" && path != "none";
+}
+
+void warn_if_unwritable(const char* which, int line, const std::string& path) {
+    if (!switched_on(path)) return;
+    const std::string problem = folder_write_problem(path);
+    if (problem.empty()) return;
+    system_log_warning(std::string("the ") + which + " bulletin " + path + " (line " +
+                       std::to_string(line) +
+                       " of the configuration) cannot be written: " + problem);
 }
 
 std::string title_indent() {
@@ -212,6 +223,11 @@ BulletinLines build_bulletins() {
     file_close(roster);
     const ChampionRecord champions = with_shown_texts(read_champion_record());
     return {plain_lines(rows, champions), ansi_lines(rows, champions)};
+}
+
+void warn_about_bulletin_folders() {
+    warn_if_unwritable("ANSI", 3, game.settings.ansi_bulletin);
+    warn_if_unwritable("plain", 4, game.settings.ascii_bulletin);
 }
 
 void write_bulletins() {

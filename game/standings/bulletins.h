@@ -11,6 +11,11 @@
 // ANSI file cannot be created the caller sees an error box and a key wait.
 void write_bulletins();
 
+// A warning in the log for each bulletin that is switched on and whose
+// folder is missing or cannot be written (the call goes on; the plain one
+// is then skipped in silence, the ANSI one brings its error box).
+void warn_about_bulletin_folders();
+
 // The lines of both bulletins (without line ends), from the roster, the
 // champion file and the date, as write_bulletins writes them.
 struct BulletinLines {

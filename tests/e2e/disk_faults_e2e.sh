@@ -38,7 +38,7 @@ e2e_keys x
 e2e_wait_for "M A I N   M E N U"
 e2e_keys 6
 e2e_wait_for "EXIT=0"
-e2e_keys "clear; dd if=/dev/zero of=filler bs=4k 2>/dev/null; sha1sum Toolshac.* > ../sums" Enter
+e2e_keys "clear; dd if=/dev/zero of=filler bs=4k 2>/dev/null; sha1sum Toolshac.Dat Toolshac.Cmp Toolshac.log Toolshac.Hlp > ../sums" Enter
 sleep 0.5
 [[ $(stat -f -c %a "$door") == 0 ]] || e2e_fail "the tmpfs is not full"
 

@@ -41,7 +41,8 @@ run_line "$toolshac doorsys.cfg /N:3 /P:$E2E_DIR/nowhere"
 [[ $(exit_code) == 0 ]] || e2e_fail "missing DOOR.SYS: exit code $(exit_code)"
 screen_has 'Opening "DOOR.SYS".' || e2e_fail "the notice is gone after the exit"
 screen_has "ERROR: Cannot load DOOR.SYS" || e2e_fail "the error is gone after the exit"
-screen_has "Toolshac: node 3: ERROR: Cannot load DOOR.SYS" || e2e_fail "no standard error line"
+e2e_screen | grep -qF "Toolshac: node 3: ERROR: Cannot load DOOR.SYS (looked at " ||
+    e2e_fail "no standard error line"
 [[ $(e2e_flag alternate_on) == 0 ]] || e2e_fail "still on the alternate screen"
 
 # No configuration argument: both lines, in their colours.
@@ -58,8 +59,9 @@ run_line "$toolshac absent.cfg"
 screen_has "ERROR: Configuration File, absent.cfg Does Not Exist !!" || e2e_fail "missing configuration"
 
 # Standard error to a file: exactly one line there.
+missing_door_sys="Toolshac: node 1: ERROR: Cannot load DOOR.SYS (looked at $E2E_DIR/nowhere/DOOR.SYS: No such file or directory)"
 run_line "$toolshac doorsys.cfg /P:$E2E_DIR/nowhere 2>err.txt"
-[[ $(cat "$E2E_DIR/err.txt") == "Toolshac: node 1: ERROR: Cannot load DOOR.SYS" ]] ||
+[[ $(cat "$E2E_DIR/err.txt") == "$missing_door_sys" ]] ||
     e2e_fail "standard error file: $(cat "$E2E_DIR/err.txt")"
 
 # ---- nothing on the caller's line ----------------------------------------------
@@ -68,7 +70,7 @@ run_line "$toolshac doorsys.cfg /P:$E2E_DIR/nowhere 2>err.txt"
 run_line "$toolshac doorsys.cfg /S /P:$E2E_DIR/nowhere 2>err.txt"
 [[ $(exit_code) == 0 ]] || e2e_fail "/S: exit code $(exit_code)"
 e2e_screen | grep -qE "ERROR|Opening|Toolshac:" && e2e_fail "/S: console drawn on the caller's line"
-[[ $(cat "$E2E_DIR/err.txt") == "Toolshac: node 1: ERROR: Cannot load DOOR.SYS" ]] ||
+[[ $(cat "$E2E_DIR/err.txt") == "$missing_door_sys" ]] ||
     e2e_fail "/S: standard error file: $(cat "$E2E_DIR/err.txt")"
 
 # /S with standard error on the caller's line too: nothing at all there.
@@ -83,7 +85,7 @@ e2e_screen | grep -qE "ERROR|Toolshac:" && e2e_fail "/S: configuration error on 
 # caller is; with no DOOR32.SYS nothing is drawn.
 run_line "$toolshac door32.cfg /P:$E2E_DIR/nowhere 2>err.txt"
 e2e_screen | grep -qE "ERROR|Opening|Toolshac:" && e2e_fail "DOOR32: console drawn before DOOR32.SYS was read"
-[[ $(cat "$E2E_DIR/err.txt") == "Toolshac: node 1: ERROR: Cannot load DOOR32.SYS" ]] ||
+[[ $(cat "$E2E_DIR/err.txt") == "Toolshac: node 1: ERROR: Cannot load DOOR32.SYS (looked at $E2E_DIR/nowhere/DOOR32.SYS: No such file or directory)" ]] ||
     e2e_fail "DOOR32: standard error file: $(cat "$E2E_DIR/err.txt")"
 
 # DOOR32.SYS of comm type 0 (local): the console draws.

@@ -110,6 +110,8 @@ wait_for_part 19 20 "         Enter Your First Name Here."
 fill_in "Mar"
 e2e_keys Y
 e2e_wait_for "EXIT=0"
+e2e_screen | grep -qxF "toolsetup: wrote $E2E_DIR/TOOLSHAC.CFG" ||
+    e2e_fail "no line naming the file written on the main screen"
 e2e_expect_terminal_restored "toolsetup"
 
 expected=$'3\r\n2\r\nTOOLSHAC.ANS\r\nTOOLSHAC.ASC\r\nSYSOPFIRST Mary\r\nSYSOPLAST Ann\r\nCold Harbour BBS\r\nBBSTYPE LOCAL\r\nPORT3 03E8 5\r\nMAXTIME 45\r\nSTATUS ON\r\nSTATFORE 15\r\nSTATBACK 1\r\n'
@@ -142,4 +144,28 @@ e2e_screen_colours | tail -n 1 | grep -qF $'\e[44mMARY ANN' || e2e_fail "status 
 e2e_keys 6
 e2e_wait_for "EXIT=0"
 e2e_expect_terminal_restored "Toolshac"
+
+# A second run over the file: every field shows the file's value, Enter
+# keeps it; a line added by hand is kept at the end.
+printf 'COMDEVICE 1 /dev/ttyUSB0\r\n' >> "$E2E_DIR/TOOLSHAC.CFG"
+e2e_keys "clear; $toolsetup; echo EXIT=\$?" Enter
+e2e_wait_for "Enter Your First Name Here."
+[[ $(screen_part 4 3 5) == "Mary " ]] || e2e_fail "first name not from the file: $(screen_part 4 3 26)"
+[[ $(screen_part 4 55 6) == "03E8 5" ]] || e2e_fail "port and IRQ not from the file"
+[[ $(screen_part 10 55 2) == "15" ]] || e2e_fail "status foreground not from the file"
+for ((i = 0; i < 17; i++)); do e2e_keys Enter; sleep 0.05; done
+wait_for_part 19 20 "     Is The Above Information Correct ?"
+e2e_keys Y
+e2e_wait_for "EXIT=0"
+cmp -s "$E2E_DIR/TOOLSHAC.CFG" <(printf '%sCOMDEVICE 1 /dev/ttyUSB0\r\n' "$expected") ||
+    e2e_fail "the second run changed the file: $(od -c "$E2E_DIR/TOOLSHAC.CFG" | tail -8)"
+e2e_expect_terminal_restored "toolsetup over the file"
+
+# No terminal: a clear error and exit code 1 at once; -h answers without one.
+e2e_keys "clear; $toolsetup < /dev/null > out.txt 2> err.txt; echo EXIT=\$?" Enter
+e2e_wait_for "EXIT=1"
+grep -qF "toolsetup: needs a terminal" "$E2E_DIR/err.txt" || e2e_fail "no-terminal message: $(cat "$E2E_DIR/err.txt")"
+e2e_keys "clear; $toolsetup -h < /dev/null | head -1; echo EXIT=\$?" Enter
+e2e_wait_for "EXIT=0"
+e2e_screen | grep -qF "toolsetup: the setup program" || e2e_fail "toolsetup -h"
 echo "toolsetup e2e: ok"

@@ -138,14 +138,31 @@ expect_same_rows "after a killed and a stuck watcher"
 # ---- another user is refused: by the socket's mode, and by the door's own
 # check of the peer when the mode lets it connect.
 if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
-    as_nobody() { (cd / && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$toolwatch" -d "$E2E_DIR" 1 2>&1); }
-    out=$(as_nobody)
-    [[ $? == 1 && $out == *"not allowed: only the door's user or root may watch this node"* ]] ||
-        e2e_fail "nobody was not refused by the socket's mode: $out"
+    as_nobody() { (cd / && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@" 2>&1); }
+    out=$(as_nobody "$toolwatch" -d "$E2E_DIR" 1)
+    [[ $? == 1 && $out == *"skipped $(door_socket): owned by uid 0, not by this user (uid $(id -u nobody))"* ]] ||
+        e2e_fail "nobody was not refused the door's socket: $out"
+    # The door's own check of the peer, when the socket's mode lets it connect.
     chmod 666 "$E2E_DIR/$(door_socket)"
-    out=$(as_nobody)
+    out=$(as_nobody /usr/bin/python3 - "$E2E_DIR/$(door_socket)" <<'PY'
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.connect(sys.argv[1])
+s.settimeout(5)
+data = b""
+try:  # the door says why and closes at once; nothing is sent to it
+    while True:
+        chunk = s.recv(4096)
+        if not chunk:
+            break
+        data += chunk
+except OSError:
+    pass
+print(data.decode("latin-1"))
+PY
+)
     chmod 600 "$E2E_DIR/$(door_socket)"
-    [[ $out == *"node 1 refused: this user may not watch the node"* ]] ||
+    [[ $out == *"only the door's user (uid 0) or root may watch"* ]] ||
         e2e_fail "nobody was not refused by the door: $out"
 else
     echo "watch e2e: not root, the second user's refusal skipped"

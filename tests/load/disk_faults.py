@@ -35,7 +35,10 @@ class DoorOnTmpfs:
     def __init__(self, root, name, size="256k"):
         self.dir = os.path.join(root, name)
         os.makedirs(self.dir)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", self.dir], check=True)
+        # mode 0755: a tmpfs is 1777 by default, and the door's warning about a
+        # directory every user may write would take the blocks a case leaves.
+        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", self.dir],
+                       check=True)
         self.drops = os.path.join(root, name + "-drops")  # off the tmpfs: DOOR.SYS must be written
 
     def close(self):

@@ -253,6 +253,7 @@ int TestMachine::run(const std::vector<std::string>& args) {
     system_log_finish();
     log_ = system_log_take_lines();
     stderr_ = system_log_take_stderr();
+    file_log_ = system_log_take_file_lines();
     take_notes_after_exit();
     sent_ += wire_memory_take_sent();
     set_idle_hook(nullptr);

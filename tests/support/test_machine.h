@@ -62,6 +62,8 @@ class TestMachine {
     // Holds the script until the local screen shows `utf8` somewhere (the
     // run stops with kWaitingForInput if it never does).
     TestMachine& wait_for_text(const std::string& utf8);
+    // Drops the script steps, for a second run with a script of its own.
+    void clear_script() { steps_.clear(); }
     // How long the door may wait idle at the end of the script before the run
     // stops with kWaitingForInput (simulated time).
     void set_final_wait_ms(int64_t ms) { final_wait_ms_ = ms; }
@@ -91,6 +93,9 @@ class TestMachine {
     // standard error at its end (the log seam in memory).
     const std::vector<LogLine>& log_lines() const { return log_; }
     const std::string& stderr_text() const { return stderr_; }
+    // The lines the run meant for the log file Toolshac.err (errors and
+    // warnings, each with its date, node and pid).
+    const std::vector<std::string>& file_log_lines() const { return file_log_; }
     int64_t elapsed_ms() const;
 
     // Internal: the idle hook's work.
@@ -117,6 +122,7 @@ class TestMachine {
     std::string sent_;
     std::vector<LogLine> log_;
     std::string stderr_;
+    std::vector<std::string> file_log_;
 };
 
 // The source tree (for sample/ and fixtures).

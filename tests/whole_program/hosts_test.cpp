@@ -3,6 +3,7 @@
 // and minutes, every start-up error in the system log and on standard
 // error, and the answers to --help.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -146,7 +147,7 @@ struct StartupError {
     std::vector<std::string> args;
     int code;
     const char* screen;  // a line of the local screen
-    const char* logged;  // the log line, node included
+    const char* logged;  // the log line, node included; "@" stands for the door directory
 };
 
 const StartupError kErrors[] = {
@@ -161,20 +162,50 @@ const StartupError kErrors[] = {
      {"nothere.cfg", "/N:5"},
      0,
      "ERROR: Configuration File, nothere.cfg Does Not Exist !!",
-     "node 5: ERROR: Configuration File, nothere.cfg Does Not Exist !!"},
-    {"invalid parameter",
+     "node 5: ERROR: Configuration File, nothere.cfg Does Not Exist !! (looked at "
+     "@/nothere.cfg: No such file or directory)"},
+    {"configuration file with the node suffix missing, and wicket.ctl too",
+     [](TestMachine& m) { m.use_sample_setup(); },
+     {"TOOLSHAC.CFG", "/M:3"},
+     0,
+     "ERROR: Configuration file, TOOLSHAC3.CFG, is missing!",
+     "node 1: ERROR: Configuration file, TOOLSHAC3.CFG, is missing! (looked at @/TOOLSHAC3.CFG: "
+     "No such file or directory; @/wicket.ctl: No such file or directory)"},
+    {"invalid BBSTYPE",
      [](TestMachine& m) { use_bbs_type(m, "PCB"); },
      {"TOOLSHAC.CFG"},
      0,
      "ERROR: Invalid parameter",
-     "node 1: ERROR: Invalid parameter"},
+     "node 1: ERROR: Invalid parameter (line 8 of @/TOOLSHAC.CFG: BBSTYPE \"PCB\"; allowed: "
+     "LOCAL QUICK PCB12 WWIV PCB15 RBBS PHOENIX CALLINFO PCB14 WC30 DOORSYS SPITFIRE 2AM TRIBBS "
+     "DOOR32)"},
+    {"invalid STATUS",
+     [](TestMachine& m) {
+         m.write_config({"3", "2", "", "", "SYSOPFIRST A", "SYSOPLAST B", "BBS", "BBSTYPE LOCAL",
+                         "status no"});
+     },
+     {"TOOLSHAC.CFG", "/N:7"},
+     0,
+     "ERROR: Invalid parameter",
+     "node 7: ERROR: Invalid parameter (line 9 of @/TOOLSHAC.CFG: STATUS \"NO\"; allowed: ON "
+     "OFF)"},
     {"drop file missing",
      [](TestMachine& m) { use_bbs_type(m, "DOORSYS"); },
      {"TOOLSHAC.CFG", "/N:4", "/P:nowhere"},
      0,
      "ERROR: Cannot load DOOR.SYS",
-     "node 4: ERROR: Cannot load DOOR.SYS"},
-    {"run-time error",
+     "node 4: ERROR: Cannot load DOOR.SYS (looked at @/nowhere/DOOR.SYS: No such file or "
+     "directory)"},
+    {"drop file a folder",
+     [](TestMachine& m) {
+         use_bbs_type(m, "TRIBBS");
+         m.write_file("TRIBBS.SYS/x", "");
+     },
+     {"TOOLSHAC.CFG"},
+     0,
+     "ERROR: Cannot open TRIBBS.SYS",
+     "node 1: ERROR: Cannot open TRIBBS.SYS (looked at @/TRIBBS.SYS: not a regular file)"},
+    {"run-time error: line 1 no number",
      [](TestMachine& m) {
          m.write_config(
              {"three", "2", "", "", "SYSOPFIRST A", "SYSOPLAST B", "BBS", "BBSTYPE LOCAL"});
@@ -182,28 +213,80 @@ const StartupError kErrors[] = {
      {"TOOLSHAC.CFG", "/N:2"},
      106,
      "Runtime error 106",
-     "node 2: Runtime error 106"},
+     "node 2: Runtime error 106 (invalid numeric format): @/TOOLSHAC.CFG: line 1 \"three\" is "
+     "not a number from -32768 to 32767"},
+    {"run-time error: line 2 beyond 16 bits",
+     [](TestMachine& m) {
+         m.write_config(
+             {"3", "99999", "", "", "SYSOPFIRST A", "SYSOPLAST B", "BBS", "BBSTYPE LOCAL"});
+     },
+     {"TOOLSHAC.CFG"},
+     106,
+     "Runtime error 106",
+     "node 1: Runtime error 106 (invalid numeric format): @/TOOLSHAC.CFG: line 2 \"99999\" is "
+     "not a number from -32768 to 32767"},
+    {"run-time error: the roster a folder",
+     [](TestMachine& m) {
+         m.use_sample_setup();
+         m.type(" ");
+         m.write_file("Toolshac.Dat/x", "");
+     },
+     {"TOOLSHAC.CFG", "/N:3"},
+     5,
+     "Runtime error 5",
+     "node 3: Runtime error 5 (file access denied): @/Toolshac.Dat: not a regular file"},
+    {"run-time error: the month marker too short",
+     [](TestMachine& m) {
+         m.use_sample_setup();
+         m.type(" ");
+         m.write_file("Toolshac.log", "short");
+     },
+     {"TOOLSHAC.CFG"},
+     100,
+     "Runtime error 100",
+     "node 1: Runtime error 100 (disk read error): @/Toolshac.log: the file ends before the "
+     "record does"},
 };
 
 void PrintTo(const StartupError& c, std::ostream* os) {
     *os << c.what;
 }
 
+std::string in_door_directory(std::string text, const std::string& dir) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+        text.replace(at, 1, dir), at += dir.size();
+    return text;
+}
+
 class StartupErrors : public testing::TestWithParam<StartupError> {};
 
 // Given a start-up that ends by an error, we expect its message on the
-// local screen, one error line in the system log with the node, and the same
-// line after "Toolshac: " on standard error.  Without /N: the node is 1.
+// local screen, one error line in the system log with the node and what was
+// tried, the same line after "Toolshac: " on standard error, and in the log
+// file one line of the date and time, the node, the process and the text.
+// Without /N: the node is 1.
 TEST_P(StartupErrors, ReachTheLogAndStandardError) {
     const StartupError& c = GetParam();
     TestMachine m;
     c.setup(m);
     EXPECT_EQ(c.code, m.run(c.args));
     EXPECT_NE(std::string::npos, m.screen_utf8().find(c.screen)) << m.screen_utf8();
+    const std::string logged = in_door_directory(c.logged, m.dir());
     ASSERT_EQ(1u, m.log_lines().size());
     EXPECT_EQ(LogLevel::error, m.log_lines()[0].level);
-    EXPECT_EQ(c.logged, m.log_lines()[0].text);
-    EXPECT_EQ(std::string("Toolshac: ") + c.logged + "\n", m.stderr_text());
+    EXPECT_EQ(logged, m.log_lines()[0].text);
+    EXPECT_EQ(std::string("Toolshac: ") + logged + "\n", m.stderr_text());
+    const std::size_t colon = logged.find(": ");
+    const std::string node = logged.substr(0, colon);
+    std::vector<std::string> errors;  // the warnings of a first start aside
+    for (const std::string& l : m.file_log_lines())
+        if (l.find(": warning: ") == std::string::npos) errors.push_back(l);
+    ASSERT_EQ(1u, errors.size());
+    const std::string& line = errors[0];
+    EXPECT_EQ("2026-12-15 10:00:0", line.substr(0, 18)) << line;
+    EXPECT_EQ(" " + node + " pid " + std::to_string(::getpid()) + ": " + logged.substr(colon + 2),
+              line.substr(19))
+        << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, StartupErrors, testing::ValuesIn(kErrors));

@@ -3,9 +3,11 @@
 // 1-7) and by keyword (the door layer's lines).
 #include <gtest/gtest.h>
 
+#include "door/config/bbs_types.h"
 #include "door/config/door_config.h"
 #include "door/door_session.h"
 #include "game/flow/game_settings.h"
+#include "setup/config_writer.h"
 #include "setup/setup_test_run.h"
 #include "tests/support/test_machine.h"
 
@@ -94,6 +96,12 @@ TEST(SetupRoundTrip, AnswersThatWriteNoKeywordLeaveTheDefaults) {
     }
     EXPECT_EQ(s.max_time, 999);
     EXPECT_FALSE(s.status_enabled);
+}
+
+// The two programs share no code: we expect the BBS types toolsetup warns
+// about to be exactly the ones the door's table reads, in its order.
+TEST(SetupRoundTrip, ToolsetupKnowsTheDoorsBbsTypes) {
+    EXPECT_EQ(bbs_type_values(), toolsetup::kKnownBbsTypes);
 }
 
 }  // namespace
