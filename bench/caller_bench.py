@@ -201,10 +201,12 @@ class Bench:
                 state["sent"] = want
 
         self.note(f"pid {line.pid}: {keys[:8]!r} + {len(answers)} answers, until {marker!r}")
+        c0 = cpu_ns(line.pid)
         t0 = time.monotonic()
         line.send(keys + answers[:state["sent"]])
-        t1 = line.expect(marker, mark, limit=600.0, on_read=top_up)
-        return t1 - t0, len(line.seen) - mark
+        t1 = line.expect(marker, mark, limit=900.0, on_read=top_up)
+        c1 = cpu_ns(line.pid)
+        return t1 - t0, len(line.seen) - mark, (c1 - c0) / 1e9
 
     def timed_screen(self, line, keys, answers):
         """A standings screen from the menu and back to the menu."""
@@ -217,9 +219,9 @@ class Bench:
         extra = ["TOOLSHAC.ASC", "TOOLSHAC.ANS"] if mode == "bulletins" else []
         line = Line([self.plain, mode, "Toolshac.Dat", str(day), *extra], cwd=where)
         time.sleep(0.05)  # started and waiting for its first key
-        seconds, sent = self.timed(line, keys, marker, answers)
+        figure = self.timed(line, keys, marker, answers)
         line.stop()
-        return seconds, sent
+        return figure
 
     def standings(self):
         today = datetime.date.today().day
@@ -237,36 +239,45 @@ class Bench:
 
             daily_keys = b"4" + str(today).encode() + b"\r"
             figures = {"score card": [], "daily scores": [], "bulletins": []}
-            sent = {}
-            for visit in range(reps):
-                line = self.door(where)
-                self.to_menu(line)
-                if visit == 0:
-                    for _ in range(reps):
-                        figures["score card"].append(self.timed_screen(line, b"2", answers(11)))
-                        figures["daily scores"].append(
-                            self.timed_screen(line, daily_keys, answers(15)))
-                figures["bulletins"].append(self.game_then_bulletins(line))
-                line.stop()
             plain = {"score card": [], "daily scores": [], "bulletins": []}
+            # Door and plain program turn about, so that both see the same
+            # load of the shared machine.
+            line = self.door(where)
+            self.to_menu(line)
             for _ in range(reps):
+                figures["score card"].append(self.timed_screen(line, b"2", answers(11)))
                 plain["score card"].append(
                     self.plain_run(where, "card", b"2", b"Press Any Key", today, answers(11)))
+                figures["daily scores"].append(self.timed_screen(line, daily_keys, answers(15)))
                 plain["daily scores"].append(
                     self.plain_run(where, "daily", b"4", b"Press Any Key", today, answers(15)))
+            for visit in range(reps):
+                if visit > 0:
+                    line = self.door(where)
+                    self.to_menu(line)
+                figures["bulletins"].append(self.game_then_bulletins(line))
+                line.stop()
                 plain["bulletins"].append(
                     self.plain_run(where, "bulletins", b"n", b"Returning To", today))
             for screen in ("score card", "daily scores", "bulletins"):
-                door_s = statistics.median(s for s, _ in figures[screen])
-                plain_s = statistics.median(s for s, _ in plain[screen])
-                ratio = door_s / plain_s if plain_s > 0 else float("inf")
-                spread = "/".join(f"{s:.3f}" for s in sorted(s for s, _ in figures[screen]))
                 goal = players >= 100000
-                self.row(f"{screen}, {players:,} players (s; bytes {figures[screen][0][1]:,})",
-                         f"{door_s:.3f} ({spread})",
-                         f"{plain_s:.3f} (bytes {plain[screen][0][1]:,})", f"{ratio:.2f}x",
-                         "<= 3x plain" if goal else "-",
-                         ("yes" if ratio <= 3.0 else "NO") if goal else "-")
+                for what, at, limit in (("wall s", 0, 3.0), ("CPU s", 2, 1.5)):
+                    if screen == "bulletins" and at == 2:
+                        continue  # the door's figure would hold the whole game
+                    door_s = [f[at] for f in figures[screen]]
+                    plain_s = [f[at] for f in plain[screen]]
+                    # Each door run against the plain run of the same turn.
+                    ratios = sorted(d / p if p > 0 else float("inf")
+                                    for d, p in zip(door_s, plain_s))
+                    ratio = statistics.median(ratios)
+                    spread = "/".join(f"{r:.2f}" for r in ratios)
+                    self.row(f"{screen}, {players:,} players, {what} (bytes "
+                             f"{figures[screen][0][1]:,} / plain {plain[screen][0][1]:,})",
+                             f"{statistics.median(door_s):.3f} ({min(door_s):.3f}-{max(door_s):.3f})",
+                             f"{statistics.median(plain_s):.3f} ({min(plain_s):.3f}-{max(plain_s):.3f})",
+                             f"{ratio:.2f}x ({spread})",
+                             f"<= {limit}x plain" if goal else "-",
+                             ("yes" if ratio <= limit else "NO") if goal else "-")
             shutil.rmtree(where, ignore_errors=True)
 
     def game_then_bulletins(self, line):

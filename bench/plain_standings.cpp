@@ -1,10 +1,12 @@
 // plain_standings: the yardstick of the standings benchmark, a plain program
-// written for it and sharing no code with the door.  It reads a roster file
-// in blocks, ranks it with the same diminishing gap sort (so ties come out in
-// the door's order), reads each listed record again and formats the same rows
-// with the same kind of cursor and colour sequences, and talks to a caller on standard
-// input/output: it waits for the key that opens the screen, writes a page at a time, reads one key
-// per More prompt and one at the end.  It also writes the benchmark's rosters.
+// written for it and sharing no code with the door.  For the Score Card and
+// the Daily Scores it reads the roster once in 256 KiB blocks, keeping what a
+// row shows of each player, stable-sorts the players' numbers by the score
+// (highest first), formats each row with the door's cursor moves and colour
+// sequences, 11 rows a page (15 for the Daily Scores) with the More prompt
+// between pages, and writes in 64 KiB blocks and before each key it reads:
+// one key per More prompt and one at the end.  Its bulletins rank with the
+// door's diminishing gap sort.  It also writes the benchmark's rosters.
 //
 //   plain_standings make-roster FILE PLAYERS DAY
 //   plain_standings card FILE DAY          the score card
@@ -23,7 +25,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -137,20 +141,49 @@ const char* suffix(int d) {
     return "th";
 }
 
-// A caller's screen in ANSI: cursor moves and colours sent only on change.
+// A caller's screen in ANSI, as the door writes it: cursor moves as
+// ESC [ row ; column f, colours only on change with the door's bold/blink
+// prefixes, and the bytes written in 64 KiB blocks (and before each key).
 struct Screen {
     std::string out;
-    int colour = -1;
-    void at(int x, int y) { out += "\x1b[" + std::to_string(y) + ";" + std::to_string(x) + "H"; }
+    int colour = 7;
+    Screen() { out.reserve(kBlock + 256); }
+    static constexpr std::size_t kBlock = 65536;
+    void at(int x, int y) {
+        char b[16];
+        char* p = b;
+        *p++ = '\x1b';
+        *p++ = '[';
+        p = digits(p, y);
+        *p++ = ';';
+        p = digits(p, x);
+        *p++ = 'f';
+        out.append(b, static_cast<std::size_t>(p - b));
+    }
+    static char* digits(char* p, int v) {
+        if (v >= 10) p = digits(p, v / 10);
+        *p++ = static_cast<char>('0' + v % 10);
+        return p;
+    }
     void fore(int c) {
         if (c == colour) return;
-        colour = c;
         static const int ansi[8] = {30, 34, 32, 36, 31, 35, 33, 37};
-        out += std::string("\x1b[") + (c > 7 ? "1;" : "0;") + std::to_string(ansi[c & 7]) + ";40m";
+        static const char* prefix[4][4] = {{"", "0;", "0;", "0;"},
+                                           {"1;", "", "0;1;", "0;1;"},
+                                           {"5;", "0;5;", "", "0;5;"},
+                                           {"1;5;", "5;", "1;", ""}};
+        out += "\x1b[";
+        if (c == 7)
+            out += '0';
+        else
+            out += std::string(prefix[c / 8][colour / 8]) + std::to_string(ansi[c & 7]);
+        out += 'm';
+        colour = c;
+        if (out.size() >= kBlock) flush();
     }
-    void text(int x, int y, int c, const std::string& s) {
-        at(x, y);
+    void text(int x, int y, int c, std::string_view s) {
         fore(c);
+        at(x, y);
         out += s;
     }
     void clear_eol(int x, int y) {
@@ -197,24 +230,73 @@ void press_any_key(Screen& s) {
     read_key();
 }
 
+// What a listed row shows of a player, kept from the one read of the roster.
+struct Listed {
+    char name[20];
+    uint8_t name_length;
+    bool started;
+    int16_t days_played, last_day;
+    int32_t month, hands, free_hands, day_score;
+};
+
+// The roster read once in 256 KiB blocks; the rows' order: by the score
+// (the month total, or the day's score), highest first, ties in roster order.
+std::vector<Listed> read_listed(int fd, int day, bool by_day, std::vector<int32_t>& order) {
+    std::vector<Listed> rows;
+    std::vector<char> block(824 * kRecord);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, block.data(), block.size(), at);
+        if (n < 0) fail("pread");
+        const std::size_t records = static_cast<std::size_t>(n) / kRecord;
+        for (std::size_t i = 0; i < records; ++i) {
+            const char* r = block.data() + i * kRecord;
+            Listed l;
+            l.name_length = static_cast<uint8_t>(r[281]) > 20 ? 20 : static_cast<uint8_t>(r[281]);
+            std::memcpy(l.name, r + 282, 20);
+            l.days_played = i16(r);
+            l.last_day = i16(r + 316);
+            l.month = i32(r + 302);
+            l.hands = i32(r + 306);
+            l.free_hands = i32(r + 310);
+            const char* entry = r + 2 + 9 * (day - 1);
+            l.started = entry[0] != 0;
+            l.day_score = i32(entry + 1);
+            rows.push_back(l);
+        }
+        if (records == 0 || records * kRecord != block.size()) break;
+        at += static_cast<off_t>(block.size());
+    }
+    order.resize(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return by_day ? rows[a].day_score > rows[b].day_score : rows[a].month > rows[b].month;
+    });
+    return rows;
+}
+
+std::string_view name_of(const Listed& l) {
+    return std::string_view(l.name, l.name_length);
+}
+
 void score_card(int roster, int day) {
     Screen s;
-    s.out += "\x1b[2J\x1b[H";
-    s.text(31, 1, 12, "* ");
-    s.text(33, 1, 15, "Score Card *");
-    const std::vector<Entry> t = ranked(roster, day, false);
+    s.out += "\x1b[2J";
+    s.text(29, 1, 12, "* ");
+    s.text(31, 1, 15, "Score Card *");
+    std::vector<int32_t> order;
+    const std::vector<Listed> rows = read_listed(roster, day, false, order);
     int row = 6;
-    for (std::size_t i = 0; i < t.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && i % 11 == 0) {
             if (!more(s)) return;
             s.clear_eol(35, 23);
             for (int y = 6; y <= 16; ++y) s.clear_eol(3, y);
             row = 6;
         }
-        const Row r = read_row(roster, t[i].position, day);
+        const Listed& r = rows[static_cast<std::size_t>(order[i])];
         const int place = static_cast<int>(i + 1);
         s.text(place > 9 ? 3 : 4, row, 15, std::to_string(place) + ".");
-        s.text(8, row, 14, r.name);
+        s.text(8, row, 14, name_of(r));
         std::string last = std::to_string(r.last_day);
         if (r.last_day >= 1 && r.last_day <= 31) last += suffix(r.last_day);
         s.text(r.last_day > 9 ? 29 : 30, row, 15, last);
@@ -236,19 +318,20 @@ void score_card(int roster, int day) {
 
 void daily_scores(int roster, int day) {
     Screen s;
-    s.out += "\x1b[2J\x1b[H";
-    s.text(30, 1, 12, "* ");
-    s.text(32, 1, 15, "Daily Scores *");
-    const std::vector<Entry> t = ranked(roster, day, true);
+    s.out += "\x1b[2J";
+    s.text(27, 1, 12, "* ");
+    s.text(29, 1, 15, "Daily Scores *");
+    std::vector<int32_t> order;
+    const std::vector<Listed> rows = read_listed(roster, day, true, order);
     int row = 6;
-    for (std::size_t i = 0; i < t.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && i % 15 == 0) {
             if (!more(s)) return;
             for (int y = 6; y <= 20; ++y) s.clear_eol(20, y);
             row = 6;
         }
-        const Row r = read_row(roster, t[i].position, day);
-        s.text(20, row, 15, r.name);
+        const Listed& r = rows[static_cast<std::size_t>(order[i])];
+        s.text(20, row, 15, name_of(r));
         if (!r.started) {
             s.text(49, row, 12, "Not Played");
         } else {

@@ -85,6 +85,10 @@ void wire_send(std::string_view bytes);
 bool wire_byte_waiting();
 uint8_t wire_receive();  // 0 when nothing is waiting
 bool wire_carrier();
+// The carrier as the last look found it (wire_carrier, which every flush
+// does once), without looking at the line again: what the terminal
+// operations between two flushes or key waits go by on a descriptor.
+bool wire_carrier_seen();
 void wire_flush_output();  // writes what is buffered (waits while the wire is slow)
 void wire_purge_input();   // drops what has arrived and not been read
 void wire_purge_output();  // drops what is queued and not yet written

@@ -24,6 +24,10 @@ void link_send_block(std::string_view bytes);
 bool link_byte_waiting();
 uint8_t link_receive();
 bool link_carrier();
+// The carrier for the output between two looks: on a real descriptor, as
+// the last flush or key wait saw it (no look at the line or the stand-in
+// registers per operation); on the stand-in hardware alone, link_carrier().
+bool link_carrier_seen();
 void link_flush();
 void link_close(uint8_t port);
 bool link_ready();

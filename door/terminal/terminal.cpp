@@ -200,7 +200,7 @@ void door_local_background(int b) {
 
 void door_send_remote(std::string_view text) {
     if (door_session.local_mode) return;
-    door_check_carrier();
+    if (!link_carrier_seen() && door_hooks.carrier_lost) door_hooks.carrier_lost();
     link_send_block(text);
 }
 

@@ -54,7 +54,40 @@ RankingTable rank_roster(DosFile& roster, ScoreOf score_of) {
     return table;
 }
 
+// The same read keeping each record's row; `by_day` ranks by the row's day
+// score instead of its monthly total.
+RankedRoster rank_roster_rows(DosFile& roster, int day, bool by_day) {
+    RankedRoster ranked;
+    ranked.day = day;
+    ranked.stamp = file_stamp(roster);
+    const auto count = static_cast<int32_t>(ranked.stamp.size / static_cast<int64_t>(kPlayerRecordSize));
+    ranked.table.reserve(static_cast<std::size_t>(count));
+    ranked.rows.reserve(static_cast<std::size_t>(count));
+    std::string block;
+    for (int32_t first = 0; first < count; first += kBlockRecords) {
+        const int32_t records = std::min(kBlockRecords, count - first);
+        read_player_block(roster, first, records, block);
+        const std::string_view bytes(block);
+        for (int32_t i = 0; i < records; ++i) {
+            const auto at = static_cast<std::size_t>(i) * kPlayerRecordSize;
+            const StandingsRow& row =
+                ranked.rows.emplace_back(standings_row_of_record(bytes.substr(at, kPlayerRecordSize), day));
+            ranked.table.push_back({first + i, by_day ? row.day_score : row.month_score});
+        }
+    }
+    rank_by_score(ranked.table, count - 1);
+    return ranked;
+}
+
 }  // namespace
+
+RankedRoster rank_roster_rows_by_month(DosFile& roster, int today) {
+    return rank_roster_rows(roster, today, false);
+}
+
+RankedRoster rank_roster_rows_by_day(DosFile& roster, int day) {
+    return rank_roster_rows(roster, day, true);
+}
 
 RankingTable rank_roster_by_month(DosFile& roster) {
     return rank_roster(roster, [](std::string_view r) { return month_score_of_record(r); });

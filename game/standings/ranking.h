@@ -38,6 +38,20 @@ RankingTable rank_roster_by_month(DosFile& roster);
 // The same with each record's score on day `day` (1 to 31).
 RankingTable rank_roster_by_day(DosFile& roster, int day);
 
+// The roster as a listing ranks it: the sorted table, what each player's
+// row shows (kept from the same read, by roster position, for the listing's
+// day), and how the file looked just before it was read.
+struct RankedRoster {
+    RankingTable table;
+    std::vector<StandingsRow> rows;
+    FileStamp stamp;
+    int day = 1;
+};
+// Every record in file order, ranked by monthly total (rows for `today`),
+// or by the score of `day` (rows for that day); one read of the roster.
+RankedRoster rank_roster_rows_by_month(DosFile& roster, int today);
+RankedRoster rank_roster_rows_by_day(DosFile& roster, int day);
+
 // Reads a ranked record for a listing, afresh with one positioned read, so a
 // record another node changed since the ranking shows its latest values;
 // false when the record is no longer in the roster (another node's monthly
