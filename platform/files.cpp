@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -196,7 +195,7 @@ FileStamp file_stamp(DosFile& file) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const int64_t now_ns = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    stamp.settled = std::max(stamp.modified_ns, stamp.changed_ns) < now_ns - kFileStampSettledNs;
+    stamp.settled = stamp.modified_ns < now_ns - kFileStampSettledNs;
     return stamp;
 }
 

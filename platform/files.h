@@ -56,8 +56,8 @@ int64_t file_append(DosFile& file, std::string_view bytes);
 void file_seek(DosFile& file, int64_t offset);
 int64_t file_size(DosFile& file);
 // How an open file looks now: its size, identity and change times, and
-// whether they are settled, i.e. the last change lies further back than a
-// file system's coarsest time stamp (so a later write must change them).
+// whether it is settled: its last write lies further back than a file
+// system's coarsest time stamp, so a later write must change the stamp.
 struct FileStamp {
     int64_t size = 0;
     uint64_t inode = 0;
