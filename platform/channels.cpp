@@ -25,7 +25,7 @@ Wire wire;
 namespace {
 
 constexpr std::size_t kOutputHigh = 65536;  // flush when this much is queued
-constexpr std::size_t kInputHigh = 65536;  // read no more while this much waits
+constexpr std::size_t kInputHigh = 65536;   // read no more while this much waits
 // Output that makes no progress this long: the caller has gone.
 constexpr int64_t kStalledOutputMs = 60'000;
 
@@ -370,7 +370,8 @@ void wire_send(std::string_view bytes) {
         std::size_t run = bytes.size();
         if (wire.telnet_output) {
             const void* iac = std::memchr(bytes.data(), kTelnetIac, bytes.size());
-            if (iac) run = static_cast<std::size_t>(static_cast<const char*>(iac) - bytes.data()) + 1;
+            if (iac)
+                run = static_cast<std::size_t>(static_cast<const char*>(iac) - bytes.data()) + 1;
         }
         to.append(bytes.data(), run);
         if (wire.telnet_output && static_cast<uint8_t>(to.back()) == kTelnetIac) to += to.back();

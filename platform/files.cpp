@@ -187,7 +187,8 @@ FileStamp file_stamp(DosFile& file) {
     FileStamp stamp;
     stamp.size = st.st_size;
     stamp.inode = static_cast<uint64_t>(st.st_ino);
-    stamp.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp.modified_ns =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     stamp.changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
     // The file's own times against the real wall clock (not the door's
     // clock, which tests may set): a file system stamps in coarse ticks, a

@@ -193,7 +193,8 @@ StandingsRow standings_row_of_record(std::string_view in, int day) {
     const std::size_t entry = kPlayerDays + kDayEntrySize * day_index(day);
     row.started = get_bool(in, entry + kEntryStarted);
     row.day_score = get_i32(in, entry + kEntryScore);
-    row.name_length = static_cast<uint8_t>(std::min<std::size_t>(get_u8(in, kPlayerName), kPlayerNameCapacity));
+    row.name_length =
+        static_cast<uint8_t>(std::min<std::size_t>(get_u8(in, kPlayerName), kPlayerNameCapacity));
     for (std::size_t i = 0; i < row.name_length; ++i)
         row.name_bytes[i] = static_cast<char>(get_u8(in, kPlayerName + 1 + i));
     row.days_played = get_i16(in, kPlayerDaysPlayed);

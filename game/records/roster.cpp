@@ -38,7 +38,8 @@ void read_player_block(DosFile& roster, int32_t first, int32_t count, std::strin
 
 int32_t read_player_run(DosFile& roster, int32_t first, int32_t count, std::string& bytes) {
     bytes.resize(static_cast<std::size_t>(count) * kPlayerRecordSize);
-    const std::size_t got = file_read_some_at(roster, record_offset(first), bytes.data(), bytes.size());
+    const std::size_t got =
+        file_read_some_at(roster, record_offset(first), bytes.data(), bytes.size());
     return static_cast<int32_t>(got / kPlayerRecordSize);
 }
 

@@ -37,16 +37,18 @@ void reread_page(DosFile& roster, RankedRoster& ranked, std::size_t first, std::
         for (std::size_t k = a; k < b; ++k) {
             const int32_t at = positions[k] - from;
             if (at >= got) continue;
-            const std::string_view record(bytes.data() + static_cast<std::size_t>(at) * kPlayerRecordSize,
-                                          kPlayerRecordSize);
-            ranked.rows[static_cast<std::size_t>(positions[k])] = standings_row_of_record(record, ranked.day);
+            const std::string_view record(
+                bytes.data() + static_cast<std::size_t>(at) * kPlayerRecordSize, kPlayerRecordSize);
+            ranked.rows[static_cast<std::size_t>(positions[k])] =
+                standings_row_of_record(record, ranked.day);
             present.push_back(positions[k]);
         }
         a = b;
     }
     readable.assign(end - first, false);
     for (std::size_t i = first; i < end; ++i)
-        readable[i - first] = std::binary_search(present.begin(), present.end(), ranked.table[i].position);
+        readable[i - first] =
+            std::binary_search(present.begin(), present.end(), ranked.table[i].position);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ RankedRoster rank_roster_rows(DosFile& roster, int day, bool by_day) {
     RankedRoster ranked;
     ranked.day = day;
     ranked.stamp = file_stamp(roster);
-    const auto count = static_cast<int32_t>(ranked.stamp.size / static_cast<int64_t>(kPlayerRecordSize));
+    const auto count =
+        static_cast<int32_t>(ranked.stamp.size / static_cast<int64_t>(kPlayerRecordSize));
     ranked.table.reserve(static_cast<std::size_t>(count));
     ranked.rows.reserve(static_cast<std::size_t>(count));
     std::string block;
@@ -70,8 +71,8 @@ RankedRoster rank_roster_rows(DosFile& roster, int day, bool by_day) {
         const std::string_view bytes(block);
         for (int32_t i = 0; i < records; ++i) {
             const auto at = static_cast<std::size_t>(i) * kPlayerRecordSize;
-            const StandingsRow& row =
-                ranked.rows.emplace_back(standings_row_of_record(bytes.substr(at, kPlayerRecordSize), day));
+            const StandingsRow& row = ranked.rows.emplace_back(
+                standings_row_of_record(bytes.substr(at, kPlayerRecordSize), day));
             ranked.table.push_back({first + i, by_day ? row.day_score : row.month_score});
         }
     }
@@ -80,6 +81,29 @@ RankedRoster rank_roster_rows(DosFile& roster, int day, bool by_day) {
 }
 
 }  // namespace
+
+RosterTop top_of_roster_by_month(DosFile& roster) {
+    RosterTop top;
+    top.count = standings_record_count(roster);
+    std::string block;
+    for (int32_t first = 0; first < top.count; first += kBlockRecords) {
+        const int32_t records = std::min(kBlockRecords, top.count - first);
+        read_player_block(roster, first, records, block);
+        const std::string_view bytes(block);
+        for (int32_t i = 0; i < records; ++i) {
+            const int32_t score = month_score_of_record(
+                bytes.substr(static_cast<std::size_t>(i) * kPlayerRecordSize, kPlayerRecordSize));
+            if (first + i == 0 || score > top.score) {
+                top.position = first + i;
+                top.score = score;
+                top.tied = false;
+            } else if (score == top.score) {
+                top.tied = true;
+            }
+        }
+    }
+    return top;
+}
 
 RankedRoster rank_roster_rows_by_month(DosFile& roster, int today) {
     return rank_roster_rows(roster, today, false);

@@ -38,6 +38,18 @@ RankingTable rank_roster_by_month(DosFile& roster);
 // The same with each record's score on day `day` (1 to 31).
 RankingTable rank_roster_by_day(DosFile& roster, int day);
 
+// The top of the roster by monthly total, as rank_by_score would leave it,
+// from one pass over the roster's blocks and without a table: the number of
+// records, the first record holding the highest total, that total, and
+// whether a second record holds it too (the top two tie).
+struct RosterTop {
+    int32_t count = 0;
+    int32_t position = 0;
+    int32_t score = 0;
+    bool tied = false;
+};
+RosterTop top_of_roster_by_month(DosFile& roster);
+
 // The roster as a listing ranks it: the sorted table, what each player's
 // row shows (kept from the same read, by roster position, for the listing's
 // day), and how the file looked just before it was read.
