@@ -243,6 +243,8 @@ struct Listed {
 // (the month total, or the day's score), highest first, ties in roster order.
 std::vector<Listed> read_listed(int fd, int day, bool by_day, std::vector<int32_t>& order) {
     std::vector<Listed> rows;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) rows.reserve(static_cast<std::size_t>(st.st_size) / kRecord);
     std::vector<char> block(824 * kRecord);
     for (off_t at = 0;;) {
         const ssize_t n = ::pread(fd, block.data(), block.size(), at);
@@ -266,11 +268,14 @@ std::vector<Listed> read_listed(int fd, int day, bool by_day, std::vector<int32_
         if (records == 0 || records * kRecord != block.size()) break;
         at += static_cast<off_t>(block.size());
     }
-    order.resize(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        return by_day ? rows[a].day_score > rows[b].day_score : rows[a].month > rows[b].month;
-    });
+    // The sort moves (score, number) pairs, 8 bytes each.
+    std::vector<std::pair<int32_t, int32_t>> keyed(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keyed[i] = {by_day ? rows[i].day_score : rows[i].month, static_cast<int32_t>(i)};
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    order.resize(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
     return rows;
 }
 

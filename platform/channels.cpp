@@ -41,7 +41,6 @@ struct WireInside {
     int64_t modem_read_at = -1;
     int modem_bits = 0;
     bool had_dcd = false;        // DCD was seen up: its fall is a hang-up
-    bool dcd_seen = true;        // DCD at the last look (open until a look says not)
     bool out_is_socket = false;  // written with send(MSG_DONTWAIT)
     bool ready_seen = false;     // the one wait saw the line ready: look at once
     // The program is ending: output may wait only until this time, and
@@ -62,8 +61,7 @@ int64_t real_now_us() {
 }
 
 bool fd_wire() {
-    return wire.kind == WireKind::stream || wire.kind == WireKind::socket ||
-           wire.kind == WireKind::serial_device;
+    return wire_on_descriptor();
 }
 
 // The caller has gone.  On a Linux line this is a hang-up, and it ends the
@@ -381,9 +379,6 @@ void wire_send(std::string_view bytes) {
     if (fd_wire() && wire.out.size() >= kOutputHigh) wire_flush_output();
 }
 
-bool wire_carrier_seen() {
-    return wire.carrier && (wire.kind != WireKind::serial_device || inside.dcd_seen);
-}
 
 bool wire_byte_waiting() {
     if (wire.in.empty() && read_check_due()) pull_input();
@@ -405,7 +400,7 @@ bool wire_carrier() {
         const bool dcd = (inside.modem_bits & TIOCM_CAR) != 0;
         if (!dcd && inside.had_dcd) request_termination(SIGHUP);  // the modem hung up
         inside.had_dcd = dcd;
-        inside.dcd_seen = dcd;
+        wire.dcd_seen = dcd;
         return dcd;
     }
     return wire.carrier;
@@ -511,10 +506,6 @@ short wire_poll_events() {
 
 void wire_note_ready() {
     inside.ready_seen = true;
-}
-
-bool wire_on_descriptor() {
-    return fd_wire();
 }
 
 void wire_set_final_flush_limit(int ms) {

@@ -3,6 +3,8 @@
 #include "door/terminal/terminal.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <string>
 
 #include "door/door_session.h"
@@ -234,8 +236,16 @@ void door_print_char(char c) {
 
 void door_goto(int x, int y) {
     local_goto(x, y);
-    door_send_remote(std::string(1, kEsc) + "[" + std::to_string(y) + ";" + std::to_string(x) +
-                     "f");
+    // ESC [ y ; x f, formed on the stack: the listings send one per field.
+    char move[2 + 2 * 12 + 2];
+    char* at = move;
+    *at++ = kEsc;
+    *at++ = '[';
+    at = std::to_chars(at, std::end(move), y).ptr;
+    *at++ = ';';
+    at = std::to_chars(at, std::end(move), x).ptr;
+    *at++ = 'f';
+    door_send_remote(std::string_view(move, static_cast<std::size_t>(at - move)));
 }
 
 void door_clear_screen() {
@@ -257,7 +267,7 @@ void door_clear_screen() {
 }
 
 void door_clear_eol() {
-    door_send_remote(std::string(1, kEsc) + "[K");
+    door_send_remote("\x1b[K");
     local_clear_eol();
 }
 

@@ -64,6 +64,10 @@ bool list_ranked_players(DosFile& roster, RankedRoster& ranked, const RankedList
             readable.assign(end - first, true);
         else
             reread_page(roster, ranked, first, end, readable);
+        // The rows are kept in roster order and shown in ranked order: ask
+        // for the next page's rows now, so they are at hand when it comes.
+        for (std::size_t i = end; i < std::min(total, end + per_page); ++i)
+            __builtin_prefetch(&ranked.rows[static_cast<std::size_t>(ranked.table[i].position)]);
         int row = listing.first_row;
         for (std::size_t i = first; i < end; ++i) {
             if (!readable[i - first]) continue;

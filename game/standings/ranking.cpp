@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "game/records/roster.h"
 
@@ -13,13 +12,16 @@ void rank_by_score(RankingTable& table, int32_t last) {
     if (last >= static_cast<int32_t>(table.size())) last = static_cast<int32_t>(table.size()) - 1;
     for (int32_t gap = last; gap > 0; gap /= 2) {
         for (int32_t i = gap; i <= last; ++i) {
-            // Walk the entry down its gap chain while a lower score is above it.
-            for (int32_t j = i - gap; j >= 0; j -= gap) {
-                RankEntry& upper = table[j];
-                RankEntry& lower = table[j + gap];
-                if (upper.score >= lower.score) break;
-                std::swap(upper, lower);
+            // Walk the entry down its gap chain while a lower score is above
+            // it: each step is the exchange of the entry with the one a gap
+            // above, done as a move of that one down.
+            const RankEntry moving = table[i];
+            int32_t k = i;
+            for (int32_t j = i - gap; j >= 0 && table[j].score < moving.score; j -= gap) {
+                table[k] = table[j];
+                k = j;
             }
+            table[k] = moving;
         }
     }
 }
