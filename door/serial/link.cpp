@@ -105,13 +105,6 @@ bool link_carrier() {
     return wire_carrier();
 }
 
-bool link_carrier_seen() {
-    // The stand-in UART reads its DCD from the wire as well, so on a
-    // descriptor the wire's last look answers for both back-ends.
-    if (wire_on_descriptor()) return wire_carrier_seen();
-    return link_carrier();
-}
-
 void link_flush() {
     if (via_fossil())
         fossil_flush();
