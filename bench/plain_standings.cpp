@@ -12,6 +12,7 @@
 //   plain_standings card FILE DAY          the score card
 //   plain_standings daily FILE DAY         the daily scores of DAY
 //   plain_standings bulletins FILE DAY PLAIN ANSI
+//   plain_standings month-end FILE       the month end in the current folder
 //
 // Roster records are 318 bytes: days played (int16) at 0, 31 day entries of
 // 9 bytes from 2 (started, score int32, hand number, free hands), the name
@@ -406,6 +407,77 @@ void bulletins(int roster, int day, const char* plain_path, const char* ansi_pat
     read_key();
 }
 
+// The month end: the roster read once in 256 KiB blocks for the highest
+// total and whether two records hold it; then the lock file, the champion
+// file (last month's winner, 31 empty days, the record kept), the roster
+// emptied and the month marker, each written whole.  Champion file: 31 days
+// of 282 bytes (name text[21], score, score text[255]), then last month's
+// name text[255], score text text[255] and score, and the record's the same
+// way; month marker: month name text[255], day, reserved.
+void month_end(const char* roster_path) {
+    const int lock = ::open("Toolshac", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (lock < 0 || ::close(lock) != 0) fail("lock");
+    const int fd = ::open(roster_path, O_RDONLY);
+    if (fd < 0) fail(roster_path);
+    std::vector<char> block(824 * kRecord);
+    long count = 0, top_at = 0;
+    int32_t top = 0;
+    bool tied = false;
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, block.data(), block.size(), at);
+        if (n < 0) fail("pread");
+        const std::size_t records = static_cast<std::size_t>(n) / kRecord;
+        for (std::size_t i = 0; i < records; ++i, ++count) {
+            const int32_t score = i32(block.data() + i * kRecord + 302);
+            if (count == 0 || score > top) {
+                top = score;
+                top_at = count;
+                tied = false;
+            } else if (score == top) {
+                tied = true;
+            }
+        }
+        if (records == 0 || records * kRecord != block.size()) break;
+        at += static_cast<off_t>(block.size());
+    }
+    std::string winner = "Nobody";
+    if (count > 0) {
+        const Row r = read_row(fd, static_cast<int32_t>(top_at), 1);
+        winner = tied ? "Player's Tied" : r.name;
+    }
+    ::close(fd);
+    std::string champions;
+    if (const int c = ::open("Toolshac.Cmp", O_RDONLY); c >= 0) {
+        champions.resize(9774);
+        if (::read(c, champions.data(), champions.size()) != 9774) fail("Toolshac.Cmp");
+        ::close(c);
+    } else {
+        champions.assign(9774, '\0');
+    }
+    auto text = [&](std::size_t at, std::size_t capacity, const std::string& t) {
+        const std::size_t n = std::min(t.size(), capacity);
+        champions[at] = static_cast<char>(n);
+        std::memset(&champions[at + 1], 0, capacity);
+        std::memcpy(&champions[at + 1], t.data(), n);
+    };
+    for (int d = 0; d < 31; ++d) {
+        text(282 * d, 21, "Nobody Yet");
+        put32(&champions[282 * d + 22], 0);
+        text(282 * d + 26, 255, "0");
+    }
+    text(8742, 255, winner);
+    text(8998, 255, count > 0 ? commas(top) : "0");
+    put32(&champions[9254], top);
+    replace("Toolshac.Cmp", champions);
+    replace(roster_path, "");
+    std::string marker(260, '\0');
+    marker[0] = 8;
+    std::memcpy(&marker[1], "December", 8);
+    put16(&marker[256], 1);
+    replace("Toolshac.log", marker);
+    if (::unlink("Toolshac") != 0) fail("unlink");
+}
+
 // Players with many tied totals; a tenth did not play DAY.
 void make_roster(const char* path, long players, int day) {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -444,6 +516,10 @@ void make_roster(const char* path, long players, int day) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "month-end" && argc == 3) {
+        month_end(argv[2]);
+        return 0;
+    }
     if (mode == "make-roster" && argc == 5) {
         make_roster(argv[2], std::atol(argv[3]), std::atoi(argv[4]));
         return 0;
