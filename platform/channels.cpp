@@ -379,7 +379,6 @@ void wire_send(std::string_view bytes) {
     if (fd_wire() && wire.out.size() >= kOutputHigh) wire_flush_output();
 }
 
-
 bool wire_byte_waiting() {
     if (wire.in.empty() && read_check_due()) pull_input();
     return !wire.in.empty();

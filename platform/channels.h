@@ -53,7 +53,7 @@ struct Wire {
     bool telnet_output = false;  // double FFh in the output
     uint32_t speed = 0;          // last speed set (bits per second)
     bool dtr = true;
-    bool dcd_seen = true;        // a serial device's DCD at the last look
+    bool dcd_seen = true;  // a serial device's DCD at the last look
 };
 
 extern Wire wire;

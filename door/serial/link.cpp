@@ -79,7 +79,8 @@ void link_send_block(std::string_view bytes) {
             return;
         }
         // An idle stand-in UART (or none) leaves the bytes to the wire.
-        if (link.backend != Backend::uart || uart_block_path_ready() || !uart_port_open(link.port)) {
+        if (link.backend != Backend::uart || uart_block_path_ready() ||
+            !uart_port_open(link.port)) {
             wire_send(bytes);
             return;
         }

@@ -234,9 +234,9 @@ void door_print_char(char c) {
         local_write(std::string_view(&c, 1));
 }
 
-void door_goto(int x, int y) {
-    local_goto(x, y);
-    // ESC [ y ; x f, formed on the stack: the listings send one per field.
+namespace {
+// ESC [ y ; x f, appended to `out`.
+void append_cursor_move(std::string& out, int x, int y) {
     char move[2 + 2 * 12 + 2];
     char* at = move;
     *at++ = kEsc;
@@ -245,7 +245,34 @@ void door_goto(int x, int y) {
     *at++ = ';';
     at = std::to_chars(at, std::end(move), x).ptr;
     *at++ = 'f';
-    door_send_remote(std::string_view(move, static_cast<std::size_t>(at - move)));
+    out.append(move, static_cast<std::size_t>(at - move));
+}
+
+// The bytes of one cursor move (and text), kept for its capacity.
+std::string& remote_piece() {
+    static std::string piece;
+    piece.clear();
+    return piece;
+}
+}  // namespace
+
+void door_goto(int x, int y) {
+    local_goto(x, y);
+    std::string& piece = remote_piece();
+    append_cursor_move(piece, x, y);
+    door_send_remote(piece);
+}
+
+void door_print_at(int x, int y, std::string_view text) {
+    local_goto(x, y);
+    std::string& piece = remote_piece();
+    append_cursor_move(piece, x, y);
+    piece += text;
+    door_send_remote(piece);
+    if (door_session.local_screen_off)
+        advance_local_cursor(text.size());
+    else
+        local_write(text);
 }
 
 void door_clear_screen() {

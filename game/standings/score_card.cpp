@@ -92,26 +92,21 @@ void draw_champion_lines(const ChampionRecord& champions) {
 void print_score_ending_at(int32_t score, int32_t limit, int end_column, int row) {
     if (score >= limit) return;
     const std::string text = score_text(score);
-    door_goto(right_aligned_column(text, end_column), row);
-    door_print(text);
+    door_print_at(right_aligned_column(text, end_column), row, text);
 }
 
 void print_player_row(int32_t place, int row, const StandingsRow& p) {
     door_set_color(15, 0);
-    door_goto(place > 9 ? 3 : 4, row);
-    door_print(std::to_string(place) + ".");
+    door_print_at(place > 9 ? 3 : 4, row, std::to_string(place) + ".");
     door_goto(8, row);
     put(shown_text(p.name()), shade(14, 15));
     door_set_color(15, 0);
-    door_goto(p.last_day > 9 ? 29 : 30, row);
-    door_print(std::to_string(p.last_day));
-    if (p.last_day >= 1 && p.last_day <= 31) door_print(ordinal_suffix(p.last_day));
-    door_goto(p.days_played > 9 ? 38 : 39, row);
-    door_print(std::to_string(p.days_played));
-    door_goto(46, row);
-    door_print(std::to_string(p.hands_won));
-    door_goto(53, row);
-    door_print(std::to_string(p.free_hands_won));
+    std::string last = std::to_string(p.last_day);
+    if (p.last_day >= 1 && p.last_day <= 31) last += ordinal_suffix(p.last_day);
+    door_print_at(p.last_day > 9 ? 29 : 30, row, last);
+    door_print_at(p.days_played > 9 ? 38 : 39, row, std::to_string(p.days_played));
+    door_print_at(46, row, std::to_string(p.hands_won));
+    door_print_at(53, row, std::to_string(p.free_hands_won));
     door_set_color(shade(14, 15), 0);
     print_score_ending_at(p.day_score, 1000000, 65, row);
     print_score_ending_at(p.month_score, 100000000, 78, row);
