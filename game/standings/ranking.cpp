@@ -35,23 +35,31 @@ namespace {
 // Records per block read while ranking: about 256 KiB.
 constexpr int32_t kBlockRecords = 824;
 
-// Reads every record in file order, block by block, and ranks it by the
-// score `score_of` picks from the record's bytes; only the table stays.
-template <typename ScoreOf>
-RankingTable rank_roster(DosFile& roster, ScoreOf score_of) {
-    const int32_t count = standings_record_count(roster);
-    RankingTable table;
-    table.reserve(static_cast<std::size_t>(count));
+// Hands the first `count` records to `take` (number, bytes) in file order,
+// read block by block.
+template <typename Take>
+void for_each_record(DosFile& roster, int32_t count, Take take) {
     std::string block;
     for (int32_t first = 0; first < count; first += kBlockRecords) {
         const int32_t records = std::min(kBlockRecords, count - first);
         read_player_block(roster, first, records, block);
         const std::string_view bytes(block);
-        for (int32_t i = 0; i < records; ++i) {
-            const auto at = static_cast<std::size_t>(i) * kPlayerRecordSize;
-            table.push_back({first + i, score_of(bytes.substr(at, kPlayerRecordSize))});
-        }
+        for (int32_t i = 0; i < records; ++i)
+            take(first + i,
+                 bytes.substr(static_cast<std::size_t>(i) * kPlayerRecordSize, kPlayerRecordSize));
     }
+}
+
+// Reads every record in file order and ranks it by the score `score_of`
+// picks from the record's bytes; only the table stays.
+template <typename ScoreOf>
+RankingTable rank_roster(DosFile& roster, ScoreOf score_of) {
+    const int32_t count = standings_record_count(roster);
+    RankingTable table;
+    table.reserve(static_cast<std::size_t>(count));
+    for_each_record(roster, count, [&](int32_t position, std::string_view record) {
+        table.push_back({position, score_of(record)});
+    });
     rank_by_score(table, count - 1);
     return table;
 }
@@ -66,18 +74,10 @@ RankedRoster rank_roster_rows(DosFile& roster, int day, bool by_day) {
         static_cast<int32_t>(ranked.stamp.size / static_cast<int64_t>(kPlayerRecordSize));
     ranked.table.reserve(static_cast<std::size_t>(count));
     ranked.rows.reserve(static_cast<std::size_t>(count));
-    std::string block;
-    for (int32_t first = 0; first < count; first += kBlockRecords) {
-        const int32_t records = std::min(kBlockRecords, count - first);
-        read_player_block(roster, first, records, block);
-        const std::string_view bytes(block);
-        for (int32_t i = 0; i < records; ++i) {
-            const auto at = static_cast<std::size_t>(i) * kPlayerRecordSize;
-            const StandingsRow& row = ranked.rows.emplace_back(
-                standings_row_of_record(bytes.substr(at, kPlayerRecordSize), day));
-            ranked.table.push_back({first + i, by_day ? row.day_score : row.month_score});
-        }
-    }
+    for_each_record(roster, count, [&](int32_t position, std::string_view record) {
+        const StandingsRow& row = ranked.rows.emplace_back(standings_row_of_record(record, day));
+        ranked.table.push_back({position, by_day ? row.day_score : row.month_score});
+    });
     rank_by_score(ranked.table, count - 1);
     return ranked;
 }
@@ -87,23 +87,16 @@ RankedRoster rank_roster_rows(DosFile& roster, int day, bool by_day) {
 RosterTop top_of_roster_by_month(DosFile& roster) {
     RosterTop top;
     top.count = standings_record_count(roster);
-    std::string block;
-    for (int32_t first = 0; first < top.count; first += kBlockRecords) {
-        const int32_t records = std::min(kBlockRecords, top.count - first);
-        read_player_block(roster, first, records, block);
-        const std::string_view bytes(block);
-        for (int32_t i = 0; i < records; ++i) {
-            const int32_t score = month_score_of_record(
-                bytes.substr(static_cast<std::size_t>(i) * kPlayerRecordSize, kPlayerRecordSize));
-            if (first + i == 0 || score > top.score) {
-                top.position = first + i;
-                top.score = score;
-                top.tied = false;
-            } else if (score == top.score) {
-                top.tied = true;
-            }
+    for_each_record(roster, top.count, [&top](int32_t position, std::string_view record) {
+        const int32_t score = month_score_of_record(record);
+        if (position == 0 || score > top.score) {
+            top.position = position;
+            top.score = score;
+            top.tied = false;
+        } else if (score == top.score) {
+            top.tied = true;
         }
-    }
+    });
     return top;
 }
 

@@ -106,6 +106,15 @@ class Caller:
     def send(self, data):
         os.write(self.fd, data)
 
+    def to_menu(self):
+        """From the start past the title to the main menu."""
+        self.expect(b"Press Any Key", 0)
+        self.quiet()
+        mark = len(self.seen)
+        self.send(b" ")
+        self.expect(b"M A I N", mark)
+        self.quiet()
+
     def screen(self, keys, answers):
         """`keys`, then one answer per More prompt kept ahead of the prompts,
         and a key at "Press Any Key"; returns at the menu."""
@@ -141,12 +150,7 @@ def card_run(toolshac, make_roster, root, lib):
     door_dir(where, make_roster)
     players = os.path.getsize(os.path.join(where, "Toolshac.Dat")) // RECORD_SIZE
     caller = Caller(toolshac, where, lib)
-    caller.expect(b"Press Any Key", 0)
-    caller.quiet()
-    mark = len(caller.seen)
-    caller.send(b" ")
-    caller.expect(b"M A I N", mark)
-    caller.quiet()
+    caller.to_menu()
     caller.screen(b"2", b"y" * ((players - 1) // 11) + b"x")
     caller.screen(b"41\r", b"y" * ((players - 1) // 15) + b"x")
     caller.send(b"6")
@@ -171,12 +175,7 @@ def month_run(toolshac, make_roster, root, lib, tied):
     if tied:
         tie_the_top(os.path.join(where, "Toolshac.Dat"))
     caller = Caller(toolshac, where, lib)
-    caller.expect(b"Press Any Key", 0)
-    caller.quiet()
-    mark = len(caller.seen)
-    caller.send(b" ")
-    caller.expect(b"M A I N", mark)
-    caller.quiet()
+    caller.to_menu()
     caller.send(b"6")
     caller.finish()
     files = {}
