@@ -7,6 +7,10 @@ in the same run (not a test: it prints figures).
   who has typed every More answer ahead, against plain_standings, a plain
   reader program that reads, ranks and formats the same rows and reads one
   key per More prompt, on the same kind of socket;
+- month: the CPU the monthly maintenance adds to a start (a start on the
+  same roster in a new month against one in the current month), and the
+  door's peak memory, against plain_standings' month end, which reads the
+  roster once and writes the lock, champion, roster and marker files;
 - idle: wake-ups (voluntary context switches, /proc/PID/status) and CPU
   (/proc/PID/schedstat) of one door waiting at the title, the menu and the
   board, and of 32 doors at the menu, against `cat` blocked in read() on a
@@ -18,7 +22,7 @@ in the same run (not a test: it prints figures).
 
 usage: bench/caller_bench.py TOOLSHAC PLAIN_STANDINGS [--players 10000,100000]
            [--seconds 10] [--doors 32] [--keys 1000] [--starts 3] [--repeats 3]
-           [--only standings,idle,start,echo]
+           [--month-players 100000,1000000] [--only standings,month,idle,start,echo]
 """
 import argparse
 import datetime
@@ -66,6 +70,21 @@ def wakeups(pid):
             if line.startswith("voluntary_ctxt_switches:"):
                 return int(line.split()[1])
     return 0
+
+
+def peak_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def month_marker(name, day):
+    """Toolshac.log: the month's name as text[255], the day, a reserved word."""
+    raw = name.encode()
+    return (bytes([len(raw)]) + raw.ljust(255, b"\0") + day.to_bytes(2, "little") +
+            b"\0\0")
 
 
 def cpu_ns(pid):
@@ -201,10 +220,12 @@ class Bench:
                 state["sent"] = want
 
         self.note(f"pid {line.pid}: {keys[:8]!r} + {len(answers)} answers, until {marker!r}")
+        c0 = cpu_ns(line.pid)
         t0 = time.monotonic()
         line.send(keys + answers[:state["sent"]])
-        t1 = line.expect(marker, mark, limit=600.0, on_read=top_up)
-        return t1 - t0, len(line.seen) - mark
+        t1 = line.expect(marker, mark, limit=900.0, on_read=top_up)
+        c1 = cpu_ns(line.pid)
+        return t1 - t0, len(line.seen) - mark, (c1 - c0) / 1e9
 
     def timed_screen(self, line, keys, answers):
         """A standings screen from the menu and back to the menu."""
@@ -217,9 +238,9 @@ class Bench:
         extra = ["TOOLSHAC.ASC", "TOOLSHAC.ANS"] if mode == "bulletins" else []
         line = Line([self.plain, mode, "Toolshac.Dat", str(day), *extra], cwd=where)
         time.sleep(0.05)  # started and waiting for its first key
-        seconds, sent = self.timed(line, keys, marker, answers)
+        figure = self.timed(line, keys, marker, answers)
         line.stop()
-        return seconds, sent
+        return figure
 
     def standings(self):
         today = datetime.date.today().day
@@ -237,36 +258,45 @@ class Bench:
 
             daily_keys = b"4" + str(today).encode() + b"\r"
             figures = {"score card": [], "daily scores": [], "bulletins": []}
-            sent = {}
-            for visit in range(reps):
-                line = self.door(where)
-                self.to_menu(line)
-                if visit == 0:
-                    for _ in range(reps):
-                        figures["score card"].append(self.timed_screen(line, b"2", answers(11)))
-                        figures["daily scores"].append(
-                            self.timed_screen(line, daily_keys, answers(15)))
-                figures["bulletins"].append(self.game_then_bulletins(line))
-                line.stop()
             plain = {"score card": [], "daily scores": [], "bulletins": []}
+            # Door and plain program turn about, so that both see the same
+            # load of the shared machine.
+            line = self.door(where)
+            self.to_menu(line)
             for _ in range(reps):
+                figures["score card"].append(self.timed_screen(line, b"2", answers(11)))
                 plain["score card"].append(
                     self.plain_run(where, "card", b"2", b"Press Any Key", today, answers(11)))
+                figures["daily scores"].append(self.timed_screen(line, daily_keys, answers(15)))
                 plain["daily scores"].append(
                     self.plain_run(where, "daily", b"4", b"Press Any Key", today, answers(15)))
+            for visit in range(reps):
+                if visit > 0:
+                    line = self.door(where)
+                    self.to_menu(line)
+                figures["bulletins"].append(self.game_then_bulletins(line))
+                line.stop()
                 plain["bulletins"].append(
                     self.plain_run(where, "bulletins", b"n", b"Returning To", today))
             for screen in ("score card", "daily scores", "bulletins"):
-                door_s = statistics.median(s for s, _ in figures[screen])
-                plain_s = statistics.median(s for s, _ in plain[screen])
-                ratio = door_s / plain_s if plain_s > 0 else float("inf")
-                spread = "/".join(f"{s:.3f}" for s in sorted(s for s, _ in figures[screen]))
                 goal = players >= 100000
-                self.row(f"{screen}, {players:,} players (s; bytes {figures[screen][0][1]:,})",
-                         f"{door_s:.3f} ({spread})",
-                         f"{plain_s:.3f} (bytes {plain[screen][0][1]:,})", f"{ratio:.2f}x",
-                         "<= 3x plain" if goal else "-",
-                         ("yes" if ratio <= 3.0 else "NO") if goal else "-")
+                for what, at, limit in (("wall s", 0, 3.0), ("CPU s", 2, 1.5)):
+                    if screen == "bulletins" and at == 2:
+                        continue  # the door's figure would hold the whole game
+                    door_s = [f[at] for f in figures[screen]]
+                    plain_s = [f[at] for f in plain[screen]]
+                    # Each door run against the plain run of the same turn.
+                    ratios = sorted(d / p if p > 0 else float("inf")
+                                    for d, p in zip(door_s, plain_s))
+                    ratio = statistics.median(ratios)
+                    spread = "/".join(f"{r:.2f}" for r in ratios)
+                    self.row(f"{screen}, {players:,} players, {what} (bytes "
+                             f"{figures[screen][0][1]:,} / plain {plain[screen][0][1]:,})",
+                             f"{statistics.median(door_s):.3f} ({min(door_s):.3f}-{max(door_s):.3f})",
+                             f"{statistics.median(plain_s):.3f} ({min(plain_s):.3f}-{max(plain_s):.3f})",
+                             f"{ratio:.2f}x ({spread})",
+                             f"<= {limit}x plain" if goal else "-",
+                             ("yes" if ratio <= limit else "NO") if goal else "-")
             shutil.rmtree(where, ignore_errors=True)
 
     def game_then_bulletins(self, line):
@@ -296,6 +326,77 @@ class Bench:
             if len(line.seen) == mark2:
                 line.read(1.0)
         raise SystemExit("did not reach the game-over prompt")
+
+    # ---- monthly maintenance ----
+
+    def start_to_menu(self, where):
+        """A start to the main menu: the door's CPU seconds and peak KiB there."""
+        line = self.door(where)
+        self.to_menu(line)
+        cpu = cpu_ns(line.pid) / 1e9
+        peak = peak_kib(line.pid)
+        line.stop()
+        return cpu, peak
+
+    def month(self):
+        today = datetime.date.today()
+        for players in self.args.month_players:
+            where = door_dir(self.root, f"month{players}")
+            roster = os.path.join(where, "Toolshac.Dat")
+            kept = os.path.join(self.root, f"roster{players}")
+            subprocess.run([self.plain, "make-roster", kept, str(players), str(today.day)],
+                           check=True)
+            plain_dir = os.path.join(self.root, f"plainmonth{players}")
+            os.makedirs(plain_dir, exist_ok=True)
+            runs = []
+            for _ in range(self.args.repeats):
+                # The same start with the month already current, then in a
+                # new month; then the plain program on the same roster.
+                shutil.copyfile(kept, roster)
+                with open(os.path.join(where, "Toolshac.log"), "wb") as f:
+                    f.write(month_marker(today.strftime("%B"), today.day))
+                base_cpu, base_peak = self.start_to_menu(where)
+                shutil.copyfile(kept, roster)
+                with open(os.path.join(where, "Toolshac.log"), "wb") as f:
+                    f.write(month_marker("Lastmonth", 1))
+                cpu, peak = self.start_to_menu(where)
+                if os.path.getsize(roster) != 0:
+                    raise SystemExit("the month end left the roster")
+                shutil.copyfile(kept, os.path.join(plain_dir, "Toolshac.Dat"))
+                proc = subprocess.Popen([self.plain, "month-end", "Toolshac.Dat"], cwd=plain_dir)
+                _, status, usage = os.wait4(proc.pid, 0)
+                if status != 0:
+                    raise SystemExit("plain month end failed")
+                plain_cpu = usage.ru_utime + usage.ru_stime
+                # Its peak memory from a second run under time(1): a child of
+                # this Python process would count the interpreter it forked from.
+                shutil.copyfile(kept, os.path.join(plain_dir, "Toolshac.Dat"))
+                report = os.path.join(self.root, "plain-peak")
+                subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, self.plain,
+                                "month-end", "Toolshac.Dat"], cwd=plain_dir, check=True)
+                with open(report) as f:
+                    plain_peak = int(f.read().split()[-1])
+                runs.append((cpu - base_cpu, plain_cpu, peak, base_peak, plain_peak))
+            extra = [r[0] for r in runs]
+            plain_cpu = [r[1] for r in runs]
+            ratios = sorted(a / b if b > 0 else float("inf") for a, b, *_ in runs)
+            ratio = statistics.median(ratios)
+            self.row(f"monthly maintenance, {players:,} players, CPU s over a start without it",
+                     f"{statistics.median(extra):.3f} ({min(extra):.3f}-{max(extra):.3f})",
+                     f"{statistics.median(plain_cpu):.3f} ({min(plain_cpu):.3f}-"
+                     f"{max(plain_cpu):.3f}) (plain month end)",
+                     f"{ratio:.2f}x ({'/'.join(f'{r:.2f}' for r in ratios)})", "<= 1.5x plain",
+                     "yes" if ratio <= 1.5 else "NO")
+            peaks = sorted(r[2] / r[4] for r in runs)
+            self.row(f"monthly maintenance, {players:,} players, peak memory KiB",
+                     f"{statistics.median(r[2] for r in runs):.0f} (start without it "
+                     f"{statistics.median(r[3] for r in runs):.0f})",
+                     f"{statistics.median(r[4] for r in runs):.0f} (plain month end)",
+                     f"{statistics.median(peaks):.2f}x", "<= 1.5x plain",
+                     "yes" if statistics.median(peaks) <= 1.5 else "NO")
+            shutil.rmtree(where, ignore_errors=True)
+            shutil.rmtree(plain_dir, ignore_errors=True)
+            os.remove(kept)
 
     # ---- idle ----
 
@@ -462,14 +563,16 @@ def main():
     p.add_argument("--keys", type=int, default=1000)
     p.add_argument("--starts", type=int, default=3)
     p.add_argument("--repeats", type=int, default=3)
-    p.add_argument("--only", default="standings,idle,start,echo")
+    p.add_argument("--month-players", default="100000,1000000")
+    p.add_argument("--only", default="standings,month,idle,start,echo")
     p.add_argument("--verbose", action="store_true", help="progress notes on stderr")
     args = p.parse_args()
     args.players = [int(x) for x in args.players.split(",") if x]
+    args.month_players = [int(x) for x in args.month_players.split(",") if x]
     bench = Bench(args)
     try:
         parts = args.only.split(",")
-        for part in ("start", "echo", "idle", "standings"):
+        for part in ("start", "echo", "idle", "standings", "month"):
             if part in parts:
                 getattr(bench, part)()
                 sys.stdout.flush()

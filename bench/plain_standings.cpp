@@ -1,15 +1,18 @@
 // plain_standings: the yardstick of the standings benchmark, a plain program
-// written for it and sharing no code with the door.  It reads a roster file
-// in blocks, ranks it with the same diminishing gap sort (so ties come out in
-// the door's order), reads each listed record again and formats the same rows
-// with the same kind of cursor and colour sequences, and talks to a caller on standard
-// input/output: it waits for the key that opens the screen, writes a page at a time, reads one key
-// per More prompt and one at the end.  It also writes the benchmark's rosters.
+// written for it and sharing no code with the door.  For the Score Card and
+// the Daily Scores it reads the roster once in 256 KiB blocks, keeping what a
+// row shows of each player, stable-sorts the players' numbers by the score
+// (highest first), formats each row with the door's cursor moves and colour
+// sequences, 11 rows a page (15 for the Daily Scores) with the More prompt
+// between pages, and writes in 64 KiB blocks and before each key it reads:
+// one key per More prompt and one at the end.  Its bulletins rank with the
+// door's diminishing gap sort.  It also writes the benchmark's rosters.
 //
 //   plain_standings make-roster FILE PLAYERS DAY
 //   plain_standings card FILE DAY          the score card
 //   plain_standings daily FILE DAY         the daily scores of DAY
 //   plain_standings bulletins FILE DAY PLAIN ANSI
+//   plain_standings month-end FILE       the month end in the current folder
 //
 // Roster records are 318 bytes: days played (int16) at 0, 31 day entries of
 // 9 bytes from 2 (started, score int32, hand number, free hands), the name
@@ -19,11 +22,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -137,20 +142,49 @@ const char* suffix(int d) {
     return "th";
 }
 
-// A caller's screen in ANSI: cursor moves and colours sent only on change.
+// A caller's screen in ANSI, as the door writes it: cursor moves as
+// ESC [ row ; column f, colours only on change with the door's bold/blink
+// prefixes, and the bytes written in 64 KiB blocks (and before each key).
 struct Screen {
     std::string out;
-    int colour = -1;
-    void at(int x, int y) { out += "\x1b[" + std::to_string(y) + ";" + std::to_string(x) + "H"; }
+    int colour = 7;
+    Screen() { out.reserve(kBlock + 256); }
+    static constexpr std::size_t kBlock = 65536;
+    void at(int x, int y) {
+        char b[16];
+        char* p = b;
+        *p++ = '\x1b';
+        *p++ = '[';
+        p = digits(p, y);
+        *p++ = ';';
+        p = digits(p, x);
+        *p++ = 'f';
+        out.append(b, static_cast<std::size_t>(p - b));
+    }
+    static char* digits(char* p, int v) {
+        if (v >= 10) p = digits(p, v / 10);
+        *p++ = static_cast<char>('0' + v % 10);
+        return p;
+    }
     void fore(int c) {
         if (c == colour) return;
-        colour = c;
         static const int ansi[8] = {30, 34, 32, 36, 31, 35, 33, 37};
-        out += std::string("\x1b[") + (c > 7 ? "1;" : "0;") + std::to_string(ansi[c & 7]) + ";40m";
+        static const char* prefix[4][4] = {{"", "0;", "0;", "0;"},
+                                           {"1;", "", "0;1;", "0;1;"},
+                                           {"5;", "0;5;", "", "0;5;"},
+                                           {"1;5;", "5;", "1;", ""}};
+        out += "\x1b[";
+        if (c == 7)
+            out += '0';
+        else
+            out += std::string(prefix[c / 8][colour / 8]) + std::to_string(ansi[c & 7]);
+        out += 'm';
+        colour = c;
+        if (out.size() >= kBlock) flush();
     }
-    void text(int x, int y, int c, const std::string& s) {
-        at(x, y);
+    void text(int x, int y, int c, std::string_view s) {
         fore(c);
+        at(x, y);
         out += s;
     }
     void clear_eol(int x, int y) {
@@ -197,24 +231,78 @@ void press_any_key(Screen& s) {
     read_key();
 }
 
+// What a listed row shows of a player, kept from the one read of the roster.
+struct Listed {
+    char name[20];
+    uint8_t name_length;
+    bool started;
+    int16_t days_played, last_day;
+    int32_t month, hands, free_hands, day_score;
+};
+
+// The roster read once in 256 KiB blocks; the rows' order: by the score
+// (the month total, or the day's score), highest first, ties in roster order.
+std::vector<Listed> read_listed(int fd, int day, bool by_day, std::vector<int32_t>& order) {
+    std::vector<Listed> rows;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) rows.reserve(static_cast<std::size_t>(st.st_size) / kRecord);
+    std::vector<char> block(824 * kRecord);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, block.data(), block.size(), at);
+        if (n < 0) fail("pread");
+        const std::size_t records = static_cast<std::size_t>(n) / kRecord;
+        for (std::size_t i = 0; i < records; ++i) {
+            const char* r = block.data() + i * kRecord;
+            Listed l;
+            l.name_length = static_cast<uint8_t>(r[281]) > 20 ? 20 : static_cast<uint8_t>(r[281]);
+            std::memcpy(l.name, r + 282, 20);
+            l.days_played = i16(r);
+            l.last_day = i16(r + 316);
+            l.month = i32(r + 302);
+            l.hands = i32(r + 306);
+            l.free_hands = i32(r + 310);
+            const char* entry = r + 2 + 9 * (day - 1);
+            l.started = entry[0] != 0;
+            l.day_score = i32(entry + 1);
+            rows.push_back(l);
+        }
+        if (records == 0 || records * kRecord != block.size()) break;
+        at += static_cast<off_t>(block.size());
+    }
+    // The sort moves (score, number) pairs, 8 bytes each.
+    std::vector<std::pair<int32_t, int32_t>> keyed(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keyed[i] = {by_day ? rows[i].day_score : rows[i].month, static_cast<int32_t>(i)};
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    order.resize(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+    return rows;
+}
+
+std::string_view name_of(const Listed& l) {
+    return std::string_view(l.name, l.name_length);
+}
+
 void score_card(int roster, int day) {
     Screen s;
-    s.out += "\x1b[2J\x1b[H";
-    s.text(31, 1, 12, "* ");
-    s.text(33, 1, 15, "Score Card *");
-    const std::vector<Entry> t = ranked(roster, day, false);
+    s.out += "\x1b[2J";
+    s.text(29, 1, 12, "* ");
+    s.text(31, 1, 15, "Score Card *");
+    std::vector<int32_t> order;
+    const std::vector<Listed> rows = read_listed(roster, day, false, order);
     int row = 6;
-    for (std::size_t i = 0; i < t.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && i % 11 == 0) {
             if (!more(s)) return;
             s.clear_eol(35, 23);
             for (int y = 6; y <= 16; ++y) s.clear_eol(3, y);
             row = 6;
         }
-        const Row r = read_row(roster, t[i].position, day);
+        const Listed& r = rows[static_cast<std::size_t>(order[i])];
         const int place = static_cast<int>(i + 1);
         s.text(place > 9 ? 3 : 4, row, 15, std::to_string(place) + ".");
-        s.text(8, row, 14, r.name);
+        s.text(8, row, 14, name_of(r));
         std::string last = std::to_string(r.last_day);
         if (r.last_day >= 1 && r.last_day <= 31) last += suffix(r.last_day);
         s.text(r.last_day > 9 ? 29 : 30, row, 15, last);
@@ -236,19 +324,20 @@ void score_card(int roster, int day) {
 
 void daily_scores(int roster, int day) {
     Screen s;
-    s.out += "\x1b[2J\x1b[H";
-    s.text(30, 1, 12, "* ");
-    s.text(32, 1, 15, "Daily Scores *");
-    const std::vector<Entry> t = ranked(roster, day, true);
+    s.out += "\x1b[2J";
+    s.text(27, 1, 12, "* ");
+    s.text(29, 1, 15, "Daily Scores *");
+    std::vector<int32_t> order;
+    const std::vector<Listed> rows = read_listed(roster, day, true, order);
     int row = 6;
-    for (std::size_t i = 0; i < t.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && i % 15 == 0) {
             if (!more(s)) return;
             for (int y = 6; y <= 20; ++y) s.clear_eol(20, y);
             row = 6;
         }
-        const Row r = read_row(roster, t[i].position, day);
-        s.text(20, row, 15, r.name);
+        const Listed& r = rows[static_cast<std::size_t>(order[i])];
+        s.text(20, row, 15, name_of(r));
         if (!r.started) {
             s.text(49, row, 12, "Not Played");
         } else {
@@ -318,6 +407,77 @@ void bulletins(int roster, int day, const char* plain_path, const char* ansi_pat
     read_key();
 }
 
+// The month end: the roster read once in 256 KiB blocks for the highest
+// total and whether two records hold it; then the lock file, the champion
+// file (last month's winner, 31 empty days, the record kept), the roster
+// emptied and the month marker, each written whole.  Champion file: 31 days
+// of 282 bytes (name text[21], score, score text[255]), then last month's
+// name text[255], score text text[255] and score, and the record's the same
+// way; month marker: month name text[255], day, reserved.
+void month_end(const char* roster_path) {
+    const int lock = ::open("Toolshac", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (lock < 0 || ::close(lock) != 0) fail("lock");
+    const int fd = ::open(roster_path, O_RDONLY);
+    if (fd < 0) fail(roster_path);
+    std::vector<char> block(824 * kRecord);
+    long count = 0, top_at = 0;
+    int32_t top = 0;
+    bool tied = false;
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, block.data(), block.size(), at);
+        if (n < 0) fail("pread");
+        const std::size_t records = static_cast<std::size_t>(n) / kRecord;
+        for (std::size_t i = 0; i < records; ++i, ++count) {
+            const int32_t score = i32(block.data() + i * kRecord + 302);
+            if (count == 0 || score > top) {
+                top = score;
+                top_at = count;
+                tied = false;
+            } else if (score == top) {
+                tied = true;
+            }
+        }
+        if (records == 0 || records * kRecord != block.size()) break;
+        at += static_cast<off_t>(block.size());
+    }
+    std::string winner = "Nobody";
+    if (count > 0) {
+        const Row r = read_row(fd, static_cast<int32_t>(top_at), 1);
+        winner = tied ? "Player's Tied" : r.name;
+    }
+    ::close(fd);
+    std::string champions;
+    if (const int c = ::open("Toolshac.Cmp", O_RDONLY); c >= 0) {
+        champions.resize(9774);
+        if (::read(c, champions.data(), champions.size()) != 9774) fail("Toolshac.Cmp");
+        ::close(c);
+    } else {
+        champions.assign(9774, '\0');
+    }
+    auto text = [&](std::size_t at, std::size_t capacity, const std::string& t) {
+        const std::size_t n = std::min(t.size(), capacity);
+        champions[at] = static_cast<char>(n);
+        std::memset(&champions[at + 1], 0, capacity);
+        std::memcpy(&champions[at + 1], t.data(), n);
+    };
+    for (int d = 0; d < 31; ++d) {
+        text(282 * d, 21, "Nobody Yet");
+        put32(&champions[282 * d + 22], 0);
+        text(282 * d + 26, 255, "0");
+    }
+    text(8742, 255, winner);
+    text(8998, 255, count > 0 ? commas(top) : "0");
+    put32(&champions[9254], top);
+    replace("Toolshac.Cmp", champions);
+    replace(roster_path, "");
+    std::string marker(260, '\0');
+    marker[0] = 8;
+    std::memcpy(&marker[1], "December", 8);
+    put16(&marker[256], 1);
+    replace("Toolshac.log", marker);
+    if (::unlink("Toolshac") != 0) fail("unlink");
+}
+
 // Players with many tied totals; a tenth did not play DAY.
 void make_roster(const char* path, long players, int day) {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -356,6 +516,10 @@ void make_roster(const char* path, long players, int day) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "month-end" && argc == 3) {
+        month_end(argv[2]);
+        return 0;
+    }
     if (mode == "make-roster" && argc == 5) {
         make_roster(argv[2], std::atol(argv[3]), std::atoi(argv[4]));
         return 0;

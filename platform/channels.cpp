@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/idle_wait.h"
@@ -23,8 +24,8 @@ Wire wire;
 
 namespace {
 
-constexpr std::size_t kOutputHigh = 8192;  // flush when this much is queued
-constexpr std::size_t kInputHigh = 65536;  // read no more while this much waits
+constexpr std::size_t kOutputHigh = 65536;  // flush when this much is queued
+constexpr std::size_t kInputHigh = 65536;   // read no more while this much waits
 // Output that makes no progress this long: the caller has gone.
 constexpr int64_t kStalledOutputMs = 60'000;
 // The answers to the caller's telnet requests wait in the output like the
@@ -70,8 +71,7 @@ bool input_room() {
 }
 
 bool fd_wire() {
-    return wire.kind == WireKind::stream || wire.kind == WireKind::socket ||
-           wire.kind == WireKind::serial_device;
+    return wire_on_descriptor();
 }
 
 // The caller has gone.  On a Linux line this is a hang-up, and it ends the
@@ -364,7 +364,27 @@ void wire_send(uint8_t byte) {
 }
 
 void wire_send(std::string_view bytes) {
-    for (char c : bytes) wire_send(static_cast<uint8_t>(c));
+    if (wire.kind == WireKind::none) return;
+    if (wire.utf8) {
+        for (char c : bytes) wire_send(static_cast<uint8_t>(c));
+        return;
+    }
+    // CP437 goes out as it is; a telnet line has each FFh doubled.
+    std::string& to = wire.kind == WireKind::memory ? wire.memory_sent : wire.out;
+    const std::size_t before = to.size();
+    while (!bytes.empty()) {
+        std::size_t run = bytes.size();
+        if (wire.telnet_output) {
+            const void* iac = std::memchr(bytes.data(), kTelnetIac, bytes.size());
+            if (iac)
+                run = static_cast<std::size_t>(static_cast<const char*>(iac) - bytes.data()) + 1;
+        }
+        to.append(bytes.data(), run);
+        if (wire.telnet_output && static_cast<uint8_t>(to.back()) == kTelnetIac) to += to.back();
+        bytes.remove_prefix(run);
+    }
+    wire.bytes_sent += to.size() - before;
+    if (fd_wire() && wire.out.size() >= kOutputHigh) wire_flush_output();
 }
 
 bool wire_byte_waiting() {
@@ -387,6 +407,7 @@ bool wire_carrier() {
         const bool dcd = (inside.modem_bits & TIOCM_CAR) != 0;
         if (!dcd && inside.had_dcd) request_termination(SIGHUP);  // the modem hung up
         inside.had_dcd = dcd;
+        wire.dcd_seen = dcd;
         return dcd;
     }
     return wire.carrier;
@@ -399,6 +420,9 @@ bool wire_carrier() {
 // gone.  At the program's end the wait is bounded by the final limit.
 void wire_flush_output() {
     if (!fd_wire() || inside.flushing) return;
+    // Each flush looks at the line once: the terminal operations between
+    // two flushes go by the carrier as it was seen then.
+    wire_carrier();
     if (!write_pending() || wire.out.empty()) {
         if (!wire.carrier) wire.out.clear();
         return;
@@ -489,10 +513,6 @@ short wire_poll_events() {
 
 void wire_note_ready() {
     inside.ready_seen = true;
-}
-
-bool wire_on_descriptor() {
-    return fd_wire();
 }
 
 void wire_set_final_flush_limit(int ms) {

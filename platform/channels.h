@@ -53,6 +53,7 @@ struct Wire {
     bool telnet_output = false;  // double FFh in the output
     uint32_t speed = 0;          // last speed set (bits per second)
     bool dtr = true;
+    bool dcd_seen = true;  // a serial device's DCD at the last look
 };
 
 extern Wire wire;
@@ -85,6 +86,12 @@ void wire_send(std::string_view bytes);
 bool wire_byte_waiting();
 uint8_t wire_receive();  // 0 when nothing is waiting
 bool wire_carrier();
+// The carrier as the last look found it (wire_carrier, which every flush
+// does once), without looking at the line again: what the terminal
+// operations between two flushes or key waits go by on a descriptor.
+inline bool wire_carrier_seen() {
+    return wire.carrier && (wire.kind != WireKind::serial_device || wire.dcd_seen);
+}
 void wire_flush_output();  // writes what is buffered (waits while the wire is slow)
 void wire_purge_input();   // drops what has arrived and not been read
 void wire_purge_output();  // drops what is queued and not yet written
@@ -99,7 +106,10 @@ inline constexpr int64_t kWireModemLookMs = 1000;
 // The one wait saw the line ready: the next look reads it at once.
 void wire_note_ready();
 // A real descriptor carries the caller (stream, socket, serial device).
-bool wire_on_descriptor();
+inline bool wire_on_descriptor() {
+    return wire.kind == WireKind::stream || wire.kind == WireKind::socket ||
+           wire.kind == WireKind::serial_device;
+}
 // The program is ending: from now on output waits at most `ms` in all, and
 // nothing inside the flush ends the program.
 void wire_set_final_flush_limit(int ms);

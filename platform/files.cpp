@@ -246,6 +246,31 @@ int64_t file_size(DosFile& file) {
     return st.st_size;
 }
 
+FileStamp file_stamp(DosFile& file) {
+    if (file.fd < 0) runtime_error(kFileNotOpen);
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) runtime_error(kReadError);
+    FileStamp stamp;
+    stamp.size = st.st_size;
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.modified_ns =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp.changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    // The file's own times against the real wall clock (not the door's
+    // clock, which tests may set): a file system stamps in coarse ticks, a
+    // second on some, so two writes close together may leave one stamp.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t now_ns = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    stamp.settled = stamp.modified_ns < now_ns - kFileStampSettledNs;
+    return stamp;
+}
+
+bool same_file_state(const FileStamp& a, const FileStamp& b) {
+    return a.size == b.size && a.inode == b.inode && a.modified_ns == b.modified_ns &&
+           a.changed_ns == b.changed_ns;
+}
+
 void file_close(DosFile& file) {
     if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
     const int rc = ::close(file.fd);

@@ -71,6 +71,20 @@ void file_write(DosFile& file, std::string_view bytes);
 int64_t file_append(DosFile& file, std::string_view bytes);
 void file_seek(DosFile& file, int64_t offset);
 int64_t file_size(DosFile& file);
+// How an open file looks now: its size, identity and change times, and
+// whether it is settled: its last write lies further back than a file
+// system's coarsest time stamp, so a later write must change the stamp.
+struct FileStamp {
+    int64_t size = 0;
+    uint64_t inode = 0;
+    int64_t modified_ns = 0;
+    int64_t changed_ns = 0;
+    bool settled = false;
+};
+inline constexpr int64_t kFileStampSettledNs = 2'000'000'000;
+FileStamp file_stamp(DosFile& file);
+// Same size, identity and change times.
+bool same_file_state(const FileStamp& a, const FileStamp& b);
 void file_close(DosFile& file);
 void file_delete(const std::string& path);
 

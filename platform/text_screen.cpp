@@ -88,8 +88,19 @@ int screen_where_y() {
 }
 
 void screen_write(std::string_view text) {
-    for (char c : text) put_char(static_cast<uint8_t>(c));
-    text_screen.changed = true;
+    TextScreen& s = text_screen;
+    for (char c : text) {
+        const auto ch = static_cast<uint8_t>(c);
+        // A character that neither is a control nor ends the row is just
+        // stored; put_char sees to the rest.
+        if (ch > 13 && s.x < s.right) {
+            s.cells[s.y - 1][s.x - 1] = Cell{ch, s.attr};
+            ++s.x;
+            continue;
+        }
+        put_char(ch);
+    }
+    s.changed = true;
 }
 
 void screen_write_line(std::string_view text) {

@@ -78,7 +78,9 @@ void link_send_block(std::string_view bytes) {
             fossil_send_block(bytes);
             return;
         }
-        if (!via_uart() || uart_block_path_ready()) {
+        // An idle stand-in UART (or none) leaves the bytes to the wire.
+        if (link.backend != Backend::uart || uart_block_path_ready() ||
+            !uart_port_open(link.port)) {
             wire_send(bytes);
             return;
         }

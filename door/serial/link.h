@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/channels.h"
+
 void link_select_fossil();
 void link_select_uart();
 // The I/O base and IRQ of COM ports 1-4 for the UART back-end.
@@ -24,6 +26,13 @@ void link_send_block(std::string_view bytes);
 bool link_byte_waiting();
 uint8_t link_receive();
 bool link_carrier();
+// The carrier for the output between two looks: on a real descriptor, as
+// the last flush or key wait saw it (no look at the line or the stand-in
+// registers per operation: the stand-in UART reads its DCD from the wire
+// as well); on the stand-in hardware alone, link_carrier().
+inline bool link_carrier_seen() {
+    return wire_on_descriptor() ? wire_carrier_seen() : link_carrier();
+}
 void link_flush();
 void link_close(uint8_t port);
 bool link_ready();

@@ -3,6 +3,8 @@
 #include "door/terminal/terminal.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <string>
 
 #include "door/door_session.h"
@@ -209,7 +211,7 @@ void door_local_background(int b) {
 
 void door_send_remote(std::string_view text) {
     if (door_session.local_mode) return;
-    door_check_carrier();
+    if (!link_carrier_seen() && door_hooks.carrier_lost) door_hooks.carrier_lost();
     link_send_block(text);
 }
 
@@ -241,10 +243,45 @@ void door_print_char(char c) {
         local_write(std::string_view(&c, 1));
 }
 
+namespace {
+// ESC [ y ; x f, appended to `out`.
+void append_cursor_move(std::string& out, int x, int y) {
+    char move[2 + 2 * 12 + 2];
+    char* at = move;
+    *at++ = kEsc;
+    *at++ = '[';
+    at = std::to_chars(at, std::end(move), y).ptr;
+    *at++ = ';';
+    at = std::to_chars(at, std::end(move), x).ptr;
+    *at++ = 'f';
+    out.append(move, static_cast<std::size_t>(at - move));
+}
+
+// The bytes of one cursor move (and text), kept for its capacity.
+std::string& remote_piece() {
+    static std::string piece;
+    piece.clear();
+    return piece;
+}
+}  // namespace
+
 void door_goto(int x, int y) {
     local_goto(x, y);
-    door_send_remote(std::string(1, kEsc) + "[" + std::to_string(y) + ";" + std::to_string(x) +
-                     "f");
+    std::string& piece = remote_piece();
+    append_cursor_move(piece, x, y);
+    door_send_remote(piece);
+}
+
+void door_print_at(int x, int y, std::string_view text) {
+    local_goto(x, y);
+    std::string& piece = remote_piece();
+    append_cursor_move(piece, x, y);
+    piece += text;
+    door_send_remote(piece);
+    if (door_session.local_screen_off)
+        advance_local_cursor(text.size());
+    else
+        local_write(text);
 }
 
 void door_clear_screen() {
@@ -266,7 +303,7 @@ void door_clear_screen() {
 }
 
 void door_clear_eol() {
-    door_send_remote(std::string(1, kEsc) + "[K");
+    door_send_remote("\x1b[K");
     local_clear_eol();
 }
 

@@ -56,6 +56,9 @@ void door_print(std::string_view text);
 void door_print_line(std::string_view text);
 void door_print_char(char c);
 void door_goto(int x, int y);
+// door_goto (x, y) then door_print (text), with the caller's bytes handed
+// to the link as one piece (the listings print a field at a time).
+void door_print_at(int x, int y, std::string_view text);
 void door_clear_screen();
 void door_clear_eol();
 void door_set_foreground(int f);

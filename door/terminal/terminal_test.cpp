@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "door/door_session.h"
@@ -104,6 +105,44 @@ TEST_F(TerminalTest, GotoRow25LeavesLocalCursor) {
     EXPECT_EQ(5, screen_where_x());
     EXPECT_EQ(6, screen_where_y());
     EXPECT_EQ("\x1b[6;5f\x1b[25;1f", sent());
+}
+
+// Given a field printed at a place, on a local screen that shows and on one
+// turned off, and at row 25 outside the window, we expect the caller's bytes,
+// the local cells and the local cursor of door_goto followed by door_print.
+TEST_F(TerminalTest, PrintAtIsGotoThenPrint) {
+    struct Case {
+        int x, y;
+        const char* text;
+        bool screen_off;
+    };
+    const Case cases[] = {{40, 12, "1,234", false},
+                          {3, 6, "12.", true},
+                          {7, 25, "x", false},
+                          {78, 2, "abcdef", false}};
+    for (const Case& c : cases) {
+        const auto run = [&c](bool at_once) {
+            screen_reset();
+            local_window_game();
+            terminal_reset();
+            door_session.local_screen_off = c.screen_off;
+            wire_memory_take_sent();
+            door_goto(5, 5);
+            if (at_once) {
+                door_print_at(c.x, c.y, c.text);
+            } else {
+                door_goto(c.x, c.y);
+                door_print(c.text);
+            }
+            std::string cells;
+            for (int y = 1; y <= 24; ++y) cells += screen_text(1, y, 80);
+            return std::make_tuple(wire_memory_take_sent(), cells, screen_where_x(),
+                                   screen_where_y());
+        };
+        EXPECT_EQ(run(false), run(true)) << c.x << "," << c.y << " " << c.text;
+    }
+    door_print_at(40, 12, "1,234");
+    EXPECT_EQ("\x1b[12;40f1,234", sent());
 }
 
 TEST_F(TerminalTest, PrintDrawsLocallyInTheCurrentColours) {

@@ -128,17 +128,16 @@ void check_month_marker() {
 LastMonthWinner name_last_months_winner() {
     LastMonthWinner winner;
     DosFile roster = open_roster();
-    const RankingTable table = rank_roster_by_month(roster);
-    if (table.empty()) {
+    const RosterTop top = top_of_roster_by_month(roster);
+    if (top.count == 0) {
         file_close(roster);
         return winner;
     }
-    const PlayerRecord top = read_player(roster, table[0].position);
+    const PlayerRecord player = read_player(roster, top.position);
     file_close(roster);
-    winner.score = top.month_score;
-    winner.score_text = format_scores(top, game.today).month;
-    winner.name =
-        (table.size() >= 2 && table[0].score == table[1].score) ? "Player's Tied" : top.name;
+    winner.score = player.month_score;
+    winner.score_text = format_scores(player, game.today).month;
+    winner.name = top.tied ? "Player's Tied" : player.name;
     return winner;
 }
 

@@ -28,8 +28,9 @@ struct LastMonthWinner {
     std::string score_text = "0";
 };
 
-// Ranks the roster by monthly total: the top player, "Player's Tied" when
-// the top two totals are equal, or "Nobody" for an empty roster.
+// The roster's top player by monthly total, found in one pass without
+// ranking the rest: "Player's Tied" when a second player has the same top
+// total, or "Nobody" for an empty roster.
 LastMonthWinner name_last_months_winner();
 
 // The maintenance proper, for the node that holds the lock: names last

@@ -188,6 +188,23 @@ int32_t day_score_of_record(std::string_view in, int day) {
     return get_i32(in, kPlayerDays + kDayEntrySize * day_index(day) + kEntryScore);
 }
 
+StandingsRow standings_row_of_record(std::string_view in, int day) {
+    StandingsRow row;
+    const std::size_t entry = kPlayerDays + kDayEntrySize * day_index(day);
+    row.started = get_bool(in, entry + kEntryStarted);
+    row.day_score = get_i32(in, entry + kEntryScore);
+    row.name_length =
+        static_cast<uint8_t>(std::min<std::size_t>(get_u8(in, kPlayerName), kPlayerNameCapacity));
+    for (std::size_t i = 0; i < row.name_length; ++i)
+        row.name_bytes[i] = static_cast<char>(get_u8(in, kPlayerName + 1 + i));
+    row.days_played = get_i16(in, kPlayerDaysPlayed);
+    row.last_day = get_i16(in, kPlayerLastDay);
+    row.month_score = get_i32(in, kPlayerMonthScore);
+    row.hands_won = get_i32(in, kPlayerHandsWon);
+    row.free_hands_won = get_i32(in, kPlayerFreeHandsWon);
+    return row;
+}
+
 std::string encode_champion_record(const ChampionRecord& record) {
     std::string out(kChampionRecordSize, '\0');
     for (std::size_t d = 0; d < record.day_champions.size(); ++d) {

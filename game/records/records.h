@@ -97,6 +97,23 @@ PlayerRecord decode_player_record(std::string_view bytes);
 // decoding the rest: the monthly total and the score of day `day` (1 to 31).
 int32_t month_score_of_record(std::string_view bytes);
 int32_t day_score_of_record(std::string_view bytes, int day);
+// What a standings row shows of a player, read straight from a roster
+// record's bytes: the record's fields as decode_player_record gives them,
+// with the one day entry of day `day` (1 to 31).  A few dozen bytes, so a
+// listing can keep one for every player of a big roster.
+struct StandingsRow {
+    std::array<char, kPlayerNameCapacity> name_bytes{};
+    uint8_t name_length = 0;
+    bool started = false;  // of day `day`
+    int16_t days_played = 0;
+    int16_t last_day = 0;
+    int32_t day_score = 0;  // of day `day`
+    int32_t month_score = 0;
+    int32_t hands_won = 0;
+    int32_t free_hands_won = 0;
+    std::string_view name() const { return {name_bytes.data(), name_length}; }
+};
+StandingsRow standings_row_of_record(std::string_view bytes, int day);
 std::string encode_champion_record(const ChampionRecord& record);
 ChampionRecord decode_champion_record(std::string_view bytes);
 std::string encode_month_marker(const MonthMarker& marker);

@@ -36,6 +36,13 @@ void read_player_block(DosFile& roster, int32_t first, int32_t count, std::strin
         runtime_error(kReadError, roster.name, "the file ends inside a record");
 }
 
+int32_t read_player_run(DosFile& roster, int32_t first, int32_t count, std::string& bytes) {
+    bytes.resize(static_cast<std::size_t>(count) * kPlayerRecordSize);
+    const std::size_t got =
+        file_read_some_at(roster, record_offset(first), bytes.data(), bytes.size());
+    return static_cast<int32_t>(got / kPlayerRecordSize);
+}
+
 bool read_player_at(DosFile& roster, int32_t position, PlayerRecord& record) {
     char bytes[kPlayerRecordSize];
     if (position < 0 ||

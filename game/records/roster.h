@@ -33,6 +33,9 @@ void write_player(DosFile& roster, int position, const PlayerRecord& record);
 int32_t roster_whole_records(DosFile& roster);
 void read_player_block(DosFile& roster, int32_t first, int32_t count, std::string& bytes);
 bool read_player_at(DosFile& roster, int32_t position, PlayerRecord& record);
+// Up to `count` records from record `first` on, in one positioned read; the
+// number of whole records read (fewer where the roster now ends).
+int32_t read_player_run(DosFile& roster, int32_t first, int32_t count, std::string& bytes);
 
 struct PlayerLookup {
     bool found = false;

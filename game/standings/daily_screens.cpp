@@ -95,30 +95,29 @@ void draw_scores_frame(int day) {
     put(day_with_suffix(day), 15);
 }
 
-void print_day_score(int row, const PlayerRecord& p, int day) {
+void print_day_score(int row, const StandingsRow& p) {
     door_goto(20, row);
-    put(shown_text(p.name), 15);
-    const DayEntry& entry = day_entry(p, day);
-    if (!entry.started) {
+    put(shown_text(p.name()), 15);
+    if (!p.started) {
         door_goto(49, row);
         put("Not Played", 12);
         return;
     }
-    const std::string text = score_text(entry.score);
+    const std::string text = score_text(p.day_score);
     door_goto(right_aligned_column(text, 58), row);
     door_set_color(12, 0);
     door_print_line(text);
 }
 
 // Lists the ranked players; false when the caller answered N.
-bool list_day_scores(DosFile& roster, const RankingTable& table, int day) {
+bool list_day_scores(DosFile& roster, RankedRoster& ranked) {
     return list_ranked_players(
-        roster, table,
+        roster, ranked,
         {kScoresPerPage, kFirstRow,
          [] {
              return more_wanted(shade(14, 15), {20, kFirstRow, kScoresPerPage, false});
          },
-         [day](int32_t, int row, const PlayerRecord& p) { print_day_score(row, p, day); }});
+         [](int32_t, int row, const StandingsRow& p) { print_day_score(row, p); }});
 }
 
 }  // namespace
@@ -140,8 +139,8 @@ void show_daily_scores(int16_t day) {
     draw_title(kScoresTitleColumn, " Daily Scores");
     draw_scores_frame(day);
     DosFile roster = open_read(kRosterFileName);
-    const RankingTable table = rank_roster_by_day(roster, day);
-    if (list_day_scores(roster, table, day)) {
+    RankedRoster ranked = rank_roster_rows_by_day(roster, day);
+    if (list_day_scores(roster, ranked)) {
         print_press_any_key_stars();
         door_read_key();
     }

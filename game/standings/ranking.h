@@ -38,6 +38,32 @@ RankingTable rank_roster_by_month(DosFile& roster);
 // The same with each record's score on day `day` (1 to 31).
 RankingTable rank_roster_by_day(DosFile& roster, int day);
 
+// The top of the roster by monthly total, as rank_by_score would leave it,
+// from one pass over the roster's blocks and without a table: the number of
+// records, the first record holding the highest total, that total, and
+// whether a second record holds it too (the top two tie).
+struct RosterTop {
+    int32_t count = 0;
+    int32_t position = 0;
+    int32_t score = 0;
+    bool tied = false;
+};
+RosterTop top_of_roster_by_month(DosFile& roster);
+
+// The roster as a listing ranks it: the sorted table, what each player's
+// row shows (kept from the same read, by roster position, for the listing's
+// day), and how the file looked just before it was read.
+struct RankedRoster {
+    RankingTable table;
+    std::vector<StandingsRow> rows;
+    FileStamp stamp;
+    int day = 1;
+};
+// Every record in file order, ranked by monthly total (rows for `today`),
+// or by the score of `day` (rows for that day); one read of the roster.
+RankedRoster rank_roster_rows_by_month(DosFile& roster, int today);
+RankedRoster rank_roster_rows_by_day(DosFile& roster, int day);
+
 // Reads a ranked record for a listing, afresh with one positioned read, so a
 // record another node changed since the ranking shows its latest values;
 // false when the record is no longer in the roster (another node's monthly

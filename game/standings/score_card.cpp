@@ -1,6 +1,6 @@
-// The Score Card.  The roster stays open while the card pages through it and
-// each record is read when it is shown, so a record another node changed
-// after the ranking shows its newer values in its older place.
+// The Score Card.  The roster stays open while the card pages through it; a
+// page is read again when the roster changed after the ranking, so a record
+// another node changed shows its newer values in its older place.
 // Game code: everything goes through the door_* operations.
 #include "game/standings/score_card.h"
 
@@ -92,35 +92,30 @@ void draw_champion_lines(const ChampionRecord& champions) {
 void print_score_ending_at(int32_t score, int32_t limit, int end_column, int row) {
     if (score >= limit) return;
     const std::string text = score_text(score);
-    door_goto(right_aligned_column(text, end_column), row);
-    door_print(text);
+    door_print_at(right_aligned_column(text, end_column), row, text);
 }
 
-void print_player_row(int32_t place, int row, const PlayerRecord& p) {
+void print_player_row(int32_t place, int row, const StandingsRow& p) {
     door_set_color(15, 0);
-    door_goto(place > 9 ? 3 : 4, row);
-    door_print(std::to_string(place) + ".");
+    door_print_at(place > 9 ? 3 : 4, row, std::to_string(place) + ".");
     door_goto(8, row);
-    put(shown_text(p.name), shade(14, 15));
+    put(shown_text(p.name()), shade(14, 15));
     door_set_color(15, 0);
-    door_goto(p.last_day > 9 ? 29 : 30, row);
-    door_print(std::to_string(p.last_day));
-    if (p.last_day >= 1 && p.last_day <= 31) door_print(ordinal_suffix(p.last_day));
-    door_goto(p.days_played > 9 ? 38 : 39, row);
-    door_print(std::to_string(p.days_played));
-    door_goto(46, row);
-    door_print(std::to_string(p.hands_won));
-    door_goto(53, row);
-    door_print(std::to_string(p.free_hands_won));
+    std::string last = std::to_string(p.last_day);
+    if (p.last_day >= 1 && p.last_day <= 31) last += ordinal_suffix(p.last_day);
+    door_print_at(p.last_day > 9 ? 29 : 30, row, last);
+    door_print_at(p.days_played > 9 ? 38 : 39, row, std::to_string(p.days_played));
+    door_print_at(46, row, std::to_string(p.hands_won));
+    door_print_at(53, row, std::to_string(p.free_hands_won));
     door_set_color(shade(14, 15), 0);
-    print_score_ending_at(day_entry(p, game.today).score, 1000000, 65, row);
+    print_score_ending_at(p.day_score, 1000000, 65, row);
     print_score_ending_at(p.month_score, 100000000, 78, row);
 }
 
 // Lists the ranked players; false when the caller answered N.
-bool list_players(DosFile& roster, const RankingTable& table) {
+bool list_players(DosFile& roster, RankedRoster& ranked) {
     return list_ranked_players(
-        roster, table,
+        roster, ranked,
         {kPlayersPerPage, kFirstListRow,
          [] {
              return more_wanted(shade(14, 15), {3, kFirstListRow, kPlayersPerPage, true});
@@ -143,8 +138,8 @@ void show_score_card() {
     draw_frame();
     draw_champion_lines(with_shown_texts(read_champion_record()));
     DosFile roster = open_read(kRosterFileName);
-    const RankingTable table = rank_roster_by_month(roster);
-    if (list_players(roster, table)) {
+    RankedRoster ranked = rank_roster_rows_by_month(roster, game.today);
+    if (list_players(roster, ranked)) {
         print_press_any_key();
         door_read_key();
     }

@@ -2,6 +2,11 @@
 // prompt, the champion lines and the plain display.
 #include "game/standings/score_card.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include "game/records/roster.h"
 #include "game/standings/standings_fixture_test.h"
 
@@ -303,6 +308,76 @@ TEST_F(ScoreCardTest, RosterCutShortWhileListing) {
     for (int y = 6; y <= 16; ++y) EXPECT_TRUE(row_blank_from(3, y)) << y;
     expect_press_any_key();
 }
+
+// The listing shows the rows kept from the ranking only while the roster is
+// as it was ranked; each case runs on a roster just written and on one whose
+// last write lies well back (its time stamp settled).
+class ScoreCardRosterAgeTest : public ScoreCardTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    // Fourteen players whose totals fall with their record number, so the
+    // second page holds records 11, 12 and 13 side by side.
+    void write_fourteen() {
+        std::vector<int32_t> totals;
+        for (int i = 0; i < 14; ++i) totals.push_back((14 - i) * 100);
+        write_totals(totals);
+        if (GetParam()) {
+            timespec back[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+            ASSERT_EQ(0, ::utimensat(AT_FDCWD, kRosterFileName, back, 0));
+        }
+    }
+};
+
+// Given nobody writing the roster, page two shows the ranked records.
+TEST_P(ScoreCardRosterAgeTest, UnchangedRosterShowsTheRankedRows) {
+    write_fourteen();
+    then_keys("y");
+    EXPECT_EQ(kWaitingForInput, run(show_score_card));
+    expect_text(3, 6, "12.", 15);
+    expect_text(8, 6, "PLAYER 11", 14);
+    expect_text(76, 6, "300", 14);
+    expect_text(8, 8, "PLAYER 13", 14);
+    expect_text(76, 8, "100", 14);
+    expect_caller_sees_local();
+}
+
+// Given another node rewriting a record of page two in place (same size)
+// while the card waits at its More prompt, the new values show.
+TEST_P(ScoreCardRosterAgeTest, RecordRewrittenInPlaceShowsItsNewValues) {
+    write_fourteen();
+    then_do([] {
+        DosFile roster = open_roster();
+        PlayerRecord changed = player_with("RENAMED", 99999);
+        changed.last_day = 21;
+        write_player(roster, 12, changed);
+        file_close(roster);
+    });
+    then_keys("y");
+    EXPECT_EQ(kWaitingForInput, run(show_score_card));
+    expect_text(8, 6, "PLAYER 11", 14);
+    expect_text(3, 7, "13.", 15);
+    expect_text(8, 7, "RENAMED", 14);
+    expect_text(29, 7, "21st", 15);
+    expect_text(73, 7, "99,999", 14);
+    expect_text(8, 8, "PLAYER 13", 14);
+    expect_caller_sees_local();
+}
+
+// Given the roster cut to twelve records at the More prompt, page two
+// shows record 11 and skips the two that are gone.
+TEST_P(ScoreCardRosterAgeTest, RecordsCutOffArePassedOver) {
+    write_fourteen();
+    then_do([] {
+        ASSERT_EQ(0, ::truncate(kRosterFileName, 12 * static_cast<off_t>(kPlayerRecordSize)));
+    });
+    then_keys("y");
+    EXPECT_EQ(kWaitingForInput, run(show_score_card));
+    expect_text(3, 6, "12.", 15);
+    expect_text(8, 6, "PLAYER 11", 14);
+    for (int y = 7; y <= 16; ++y) EXPECT_TRUE(row_blank_from(3, y)) << y;
+    expect_press_any_key();
+}
+
+INSTANTIATE_TEST_SUITE_P(JustWrittenOrSettled, ScoreCardRosterAgeTest, ::testing::Bool());
 
 // Given no roster file, the card ends the program with the run-time error.
 TEST_F(ScoreCardTest, MissingRosterIsARuntimeError) {

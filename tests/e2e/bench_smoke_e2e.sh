@@ -21,6 +21,6 @@ for figure in "score card, 40 players" "daily scores, 40 players" "bulletins, 40
     grep -qF -- "$figure" <<<"$out" || fail "no figure for: $figure"
 done
 # The door sent its rows: the score card of 40 players is four pages.
-grep -E "score card, 40 players \(s; bytes [0-9,]+\)" <<<"$out" | grep -qvE "bytes [0-9]{1,3}\)" ||
+grep -E "score card, 40 players, wall s \(bytes [0-9,]+" <<<"$out" | grep -qvE "bytes [0-9]{1,3} /" ||
     fail "the score card sent almost nothing"
 echo "bench smoke e2e: ok"
