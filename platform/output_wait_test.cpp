@@ -110,7 +110,8 @@ TEST_F(StalledCaller, NegotiatingWithoutReadingIsBoundedAndEnded) {
     waitpid(flood, nullptr, 0);
     EXPECT_FALSE(grew_without_end);
     EXPECT_GT(most_queued, 4096u) << "the answers did queue up";
-    EXPECT_LE(most_queued, 16384u + 2048u);  // the bound and the answers of one read
+    // The bound (twice the 64 KiB flush size) and the answers of one read.
+    EXPECT_LE(most_queued, 2 * 65536u + 2048u);
     EXPECT_FALSE(wire.carrier);
     EXPECT_EQ(SIGHUP, termination_requested());
 }

@@ -246,13 +246,14 @@ void door_print_char(char c) {
 namespace {
 // ESC [ y ; x f, appended to `out`.
 void append_cursor_move(std::string& out, int x, int y) {
-    char move[2 + 2 * 12 + 2];
+    // Room for two ints of 11 characters each: neither conversion can fail.
+    char move[2 + 11 + 1 + 11 + 1];
     char* at = move;
     *at++ = kEsc;
     *at++ = '[';
-    at = std::to_chars(at, std::end(move), y).ptr;
+    at = std::to_chars(at, at + 11, y).ptr;
     *at++ = ';';
-    at = std::to_chars(at, std::end(move), x).ptr;
+    at = std::to_chars(at, at + 11, x).ptr;
     *at++ = 'f';
     out.append(move, static_cast<std::size_t>(at - move));
 }
