@@ -74,7 +74,7 @@ void check_in_player() {
     DosFile roster = open_roster();
     const PlayerLookup found = find_player(roster, game.player_name);
     if (found.found) {
-        game.player = read_player(roster, found.position);
+        game.player = found.record;
         game.player_position = found.position;
     }
     file_close(roster);

@@ -71,14 +71,17 @@ bool took_over_stale_lock() {
 
 // The champion file's part of the maintenance: last month's winner named from the roster, the day
 // champions reset, the champion file rewritten; the record is kept.
+// Under the champion file's write lock: a node recording a game meanwhile
+// writes its day champion before this read or after this write, never lost
+// in between.
 void close_champion_file() {
-    ChampionRecord champions = read_champion_record();
+    ChampionUpdate champions = begin_champion_update();
     const LastMonthWinner winner = name_last_months_winner();
-    champions.last_month_name = winner.name;
-    champions.last_month_score = winner.score;
-    champions.last_month_score_text = winner.score_text;
-    for (DayChampion& day : champions.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
-    write_champion_record(champions);
+    champions.record.last_month_name = winner.name;
+    champions.record.last_month_score = winner.score;
+    champions.record.last_month_score_text = winner.score_text;
+    for (DayChampion& day : champions.record.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
+    finish_champion_update(champions);
 }
 
 }  // namespace
