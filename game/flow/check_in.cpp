@@ -9,6 +9,7 @@
 #include "game/flow/dates.h"
 #include "game/flow/day_panel.h"
 #include "game/flow/day_rules.h"
+#include "game/flow/maintenance.h"
 #include "game/flow/screens.h"
 #include "game/game_session.h"
 #include "game/records/month_marker.h"
@@ -92,7 +93,7 @@ void check_in_player() {
 bool check_in_month_closed() {
     if (file_exists(door_lock_file_name())) return true;
     if (!try_open(kMonthMarkerFileName, kMonthMarkerSize)) return false;
-    return read_month_marker().month_name != check_in_month_name();
+    return read_checked_month_marker().month_name != check_in_month_name();
 }
 
 void show_month_ended() {

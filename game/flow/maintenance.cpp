@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/idle_wait.h"
 #include "platform/node_lock.h"
+#include "platform/system_log.h"
 #include "platform/watch_server.h"
 
 namespace {
@@ -106,7 +107,7 @@ void check_month_marker() {
             release_lock_if_held();
             return;
         }
-        const MonthMarker marker = read_month_marker();
+        const MonthMarker marker = read_checked_month_marker();
         if (marker.month_name == game.month_name) {
             if (marker.day != game.today)
                 write_month_marker({game.month_name, game.today, marker.reserved});
@@ -126,6 +127,18 @@ void check_month_marker() {
         run_monthly_maintenance(marker);
         return;
     }
+}
+
+MonthMarker read_checked_month_marker() {
+    const MonthMarker marker = read_month_marker();
+    const int month = month_named(marker.month_name);
+    // The year is not kept, so February may have its 29th.
+    if (month == 0 || marker.day < 1 || marker.day > month_length(month, 2000)) {
+        system_log_error(std::string(kMonthMarkerFileName) +
+                         ": damaged: names no month, or a day its month does not have");
+        runtime_error(kReadError);
+    }
+    return marker;
 }
 
 LastMonthWinner name_last_months_winner() {
