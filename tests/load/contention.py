@@ -15,7 +15,7 @@ caller sent until the first byte of the door's answer): p50, p99 and the
 longest.
 
 usage: contention.py TOOLSHAC TOOLSHAC_CHECK [--nodes 32] [--rounds 3]
-                     [--preload LIB] [--keep DIR]
+                     [--preload LIB] [--keep DIR] [--wrap COMMAND]
 """
 import argparse
 import os
@@ -38,6 +38,9 @@ parser.add_argument("--nodes", type=int, default=32)
 parser.add_argument("--rounds", type=int, default=3)
 parser.add_argument("--preload", default="")
 parser.add_argument("--keep", default="")
+parser.add_argument("--wrap", default="",
+                    help="command put before each door, {node} and {round} replaced "
+                         "(for example strace -f -T -o OUT.{node}.{round})")
 args = parser.parse_args()
 
 
@@ -51,6 +54,8 @@ class Visit(nodes.Visit):
         self.waited = False
         self.sent_at = None
         self.latencies = []
+        self.received_at = None
+        self.caller_waits = []  # (seconds, what the door showed last)
 
     def send(self, keys, event=None):
         if b"Q" == keys and b"ontinue This Hand" in self.fresh and not self.waited:
@@ -60,14 +65,22 @@ class Visit(nodes.Visit):
             except threading.BrokenBarrierError:
                 pass
         self.sent_at = time.monotonic()
+        if self.received_at is not None and not self.waited_now(keys):
+            self.caller_waits.append((self.sent_at - self.received_at, self.fresh[-160:]))
         super().send(keys, event)
+
+    def waited_now(self, keys):
+        # The wait at the round's barrier is the test's own, not a caller's.
+        return keys == b"Q" and self.waited and b"ontinue This Hand" in self.fresh
 
     def read(self, timeout):
         before = len(self.seen)
         alive = super().read(timeout)
-        if self.sent_at is not None and len(self.seen) > before:
-            self.latencies.append(time.monotonic() - self.sent_at)
-            self.sent_at = None
+        if len(self.seen) > before:
+            self.received_at = time.monotonic()
+            if self.sent_at is not None:
+                self.latencies.append(self.received_at - self.sent_at)
+                self.sent_at = None
         return alive
 
 
@@ -82,6 +95,7 @@ prefix = ["env", f"LD_PRELOAD={env['LD_PRELOAD']}"] if args.preload else []
 lock = threading.Lock()
 errors = []
 latencies = []
+caller_waits = []
 games = 0
 
 
@@ -94,11 +108,13 @@ def play(node, rnd, barrier):
     global games
     rng = random.Random(node * 100 + rnd)
     name = name_of(node, rnd)
+    wrap = args.wrap.format(node=node, round=rnd).split() if args.wrap else []
     visit = Visit(os.path.abspath(args.toolshac), door_dir, node, name, rng, moves=(2, 6),
-                  prefix=prefix, barrier=barrier)
+                  prefix=[*wrap, *prefix], barrier=barrier)
     code = visit.run()
     with lock:
         latencies.extend(visit.latencies)
+        caller_waits.extend((w, node, name, shown) for w, shown in visit.caller_waits)
         if code is None:
             errors.append(f"node {node}: {name}: door stuck, killed")
         elif code != 0 or b"Runtime error" in visit.seen:
@@ -159,6 +175,11 @@ print(f"{args.nodes} nodes, {args.rounds} rounds{' (split writes)' if args.prelo
       f"{games} games in {elapsed:.1f} s, {games / elapsed:.2f} games/s; key to screen "
       f"p50 {pct(0.50):.1f} ms, p99 {pct(0.99):.1f} ms, longest {pct(1.0):.1f} ms "
       f"over {len(latencies)} keys")
+# Where the scripted caller itself took long to answer: a screen it did not
+# recognise, answered only by its nudge after 2 s of quiet.
+for w, node, name, shown in sorted(caller_waits, reverse=True)[:5]:
+    if w > 1.0:
+        print(f"caller waited {w:.1f} s (node {node}, {name}) after: {shown!r}")
 for e in errors[:20]:
     print("ERROR:", e)
 for p in problems[:20]:
