@@ -334,6 +334,29 @@ TEST(Roster, ANewPlayerWaitsForAnotherNodesAppend) {
     EXPECT_EQ(4242, decode_player_record(std::string_view(all).substr(4 * 318, 318)).month_score);
 }
 
+// Given the same caller checked in as a new player on another node too,
+// that node half way through appending his record, we expect this node's
+// write to wait and go over that record: one whole record for him, with
+// this node's values.
+TEST(Roster, OneCallerOnTwoNodesGetsOneRecord) {
+    TestMachine m;
+    m.write_file("Toolshac.Dat", roster_of({"AL ONE", "BO TWO", "CY THREE"}));
+    DosFile roster = open_roster();
+    PlayerRecord me = new_player_record("SAME ONE");
+    me.month_score = 4242;
+    int16_t written = -1;
+    {
+        const HalfWrittenRecord other(3 * 318, image("SAME ONE", 555));
+        written = write_player_back(roster, me, 3, true);
+    }
+    file_close(roster);
+    EXPECT_EQ(3, written);
+    EXPECT_EQ((std::vector<std::string>{"AL ONE", "BO TWO", "CY THREE", "SAME ONE"}), names_in(m));
+    const std::string all = m.read_file("Toolshac.Dat");
+    ASSERT_EQ(4u * 318u, all.size());
+    EXPECT_EQ(encode_player_record(me), all.substr(3 * 318, 318));
+}
+
 // Given a roster with a trailing partial record, we expect the standings'
 // reads to take whole records only (a block past them is run-time error
 // 100) and a record rewritten by another node to read back with its new
