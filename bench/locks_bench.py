@@ -10,7 +10,9 @@ same run (not a test: it prints figures).
   games at the same moment, three rounds), for each build in turn, --repeats
   times: games per second and key-to-screen p50 / p99 (every key of every
   caller until the first byte of the door's answer); the median of the
-  repeats.  Once more with the test device that writes each roster record
+  repeats; once with the callers quitting as they reach the end of their
+  hands, once with all 32 quitting at the same moment.  Once more with the
+  test device that writes each roster record
   in two halves 3 ms apart, when --preload is given.
 
 The yardstick is BEFORE: a build of the code without the locks, e.g.
@@ -101,7 +103,7 @@ def file_operations():
         print()
 
 
-def contention(preload):
+def contention(preload, as_they_come=False):
     script = os.path.join(here, "..", "tests", "load", "contention.py")
     figures = {"before": [], "after": []}
     for _ in range(args.repeats):
@@ -109,12 +111,15 @@ def contention(preload):
             cmd = [sys.executable, script, binary, args.check]
             if preload:
                 cmd += ["--preload", preload]
+            if as_they_come:
+                cmd += ["--as-they-come"]
             out = subprocess.run(cmd, capture_output=True, text=True).stdout
             m = re.search(r"([\d.]+) games/s; key to screen p50 ([\d.]+) ms, p99 ([\d.]+) ms", out)
             ok = "contention test: ok" in out
             if m:
                 figures[label].append((float(m.group(1)), float(m.group(2)), float(m.group(3)), ok))
     what = "split roster writes (3 ms between halves)" if preload else "plain"
+    what += ", callers quitting as they come" if as_they_come else ", every quit at the same moment"
     print(f"## Contention, 32 nodes, 3 rounds, {what}: median of {args.repeats}")
     print()
     print("| build | games/s | key to screen p50 ms | p99 ms | runs with every game stored |")
@@ -136,6 +141,7 @@ def contention(preload):
 
 
 file_operations()
+contention("", as_they_come=True)
 contention("")
 if args.preload:
     contention(os.path.abspath(args.preload))

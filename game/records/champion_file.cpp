@@ -21,7 +21,6 @@ ChampionUpdate begin_champion_update() {
     if (file_read_some_at(update.file, 0, bytes.data(), bytes.size()) != bytes.size())
         runtime_error(kReadError);
     update.record = decode_champion_record(bytes);
-    update.bytes_read = std::move(bytes);
     return update;
 }
 
@@ -29,8 +28,7 @@ void finish_champion_update(ChampionUpdate& update) {
     // The file is open for writing, so it may be written: the rename is the
     // write (rewrite_data_file would open and close it again, which would
     // drop the lock).
-    const std::string bytes = encode_champion_record(update.record);
-    if (bytes != update.bytes_read) replace_file(kChampionFileName, bytes);
+    replace_file(kChampionFileName, encode_champion_record(update.record));
     update.lock.release();
     file_close(update.file);
 }

@@ -23,7 +23,6 @@ struct ChampionUpdate {
     DosFile file;
     FileLock lock;
     ChampionRecord record;
-    std::string bytes_read;  // the file as it was read
 };
 
 // Opens the champion file for reading and writing, takes its write lock
@@ -32,9 +31,7 @@ struct ChampionUpdate {
 // than the caller's time ends the program with the run-time error report.
 ChampionUpdate begin_champion_update();
 // Writes `update.record` back (a temporary file renamed over the locked one)
-// and gives the lock up.  A record that comes out byte for byte as it was
-// read (most games change no champion) is not written again: the lock is
-// then held for the read alone, not for a rewrite and its wait for the disk.
+// and gives the lock up.
 void finish_champion_update(ChampionUpdate& update);
 
 // Creates the champion file with its initial record (start-up, when it cannot

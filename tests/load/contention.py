@@ -15,7 +15,7 @@ caller sent until the first byte of the door's answer): p50, p99 and the
 longest.
 
 usage: contention.py TOOLSHAC TOOLSHAC_CHECK [--nodes 32] [--rounds 3]
-                     [--preload LIB] [--keep DIR] [--wrap COMMAND]
+                     [--preload LIB] [--keep DIR] [--wrap COMMAND] [--as-they-come]
 """
 import argparse
 import os
@@ -38,6 +38,8 @@ parser.add_argument("--nodes", type=int, default=32)
 parser.add_argument("--rounds", type=int, default=3)
 parser.add_argument("--preload", default="")
 parser.add_argument("--keep", default="")
+parser.add_argument("--as-they-come", action="store_true",
+                    help="callers quit when they reach the end of their hand, not all at once")
 parser.add_argument("--wrap", default="",
                     help="command put before each door, {node} and {round} replaced "
                          "(for example strace -f -T -o OUT.{node}.{round})")
@@ -58,7 +60,8 @@ class Visit(nodes.Visit):
         self.caller_waits = []  # (seconds, what the door showed last)
 
     def send(self, keys, event=None):
-        if b"Q" == keys and b"ontinue This Hand" in self.fresh and not self.waited:
+        if (b"Q" == keys and b"ontinue This Hand" in self.fresh and not self.waited
+                and not args.as_they_come):
             self.waited = True
             try:
                 self.barrier.wait(timeout=60)
@@ -175,9 +178,13 @@ print(f"{args.nodes} nodes, {args.rounds} rounds{' (split writes)' if args.prelo
       f"{games} games in {elapsed:.1f} s, {games / elapsed:.2f} games/s; key to screen "
       f"p50 {pct(0.50):.1f} ms, p99 {pct(0.99):.1f} ms, longest {pct(1.0):.1f} ms "
       f"over {len(latencies)} keys")
-# Where the scripted caller itself took long to answer: a screen it did not
-# recognise, answered only by its nudge after 2 s of quiet.
-for w, node, name, shown in sorted(caller_waits, reverse=True)[:5]:
+# Where the scripted caller itself took long to answer: a key the door
+# ignored (a move that is not allowed) or a screen it did not recognise,
+# answered only by its nudge after 2 s of quiet.
+long_waits = [w for w in caller_waits if w[0] > 1.0]
+print(f"the scripted caller's own waits over 1 s: {len(long_waits)}"
+      + (f", longest {max(w[0] for w in long_waits):.1f} s" if long_waits else ""))
+for w, node, name, shown in sorted(caller_waits, reverse=True)[:3]:
     if w > 1.0:
         print(f"caller waited {w:.1f} s (node {node}, {name}) after: {shown!r}")
 for e in errors[:20]:
