@@ -42,16 +42,21 @@ struct DroppedUnlessCommitted {
 void update_champion_record(const std::function<void(ChampionRecord&)>& change) {
     DosFile file = open_read_write(kChampionFileName);
     const std::string before = read_record_bytes(file);
+    std::string after = changed(before, change);
+    // Written whether or not the game changed a champion: a disk that takes
+    // no new file ends the run here, before the roster changes.
     PreparedReplacement prepared;
     const DroppedUnlessCommitted guard{prepared};
-    prepare_replacement(kChampionFileName, changed(before, change), prepared);
+    prepare_replacement(kChampionFileName, after, prepared);
     FileLock lock = lock_current_file(file, LockKind::exclusive, data_lock_wait_ms());
     const std::string now = read_record_bytes(file);
     if (now != before) {
+        after = changed(now, change);
         drop_replacement(prepared);
-        prepare_replacement(kChampionFileName, changed(now, change), prepared);
+        // Most games change no champion: nothing is then written under the lock.
+        if (after != now) prepare_replacement(kChampionFileName, after, prepared);
     }
-    commit_replacement(prepared);
+    if (after != now) commit_replacement(prepared);
     lock.release();
     file_close(file);
 }

@@ -23,7 +23,8 @@ void write_champion_record(const ChampionRecord& record);
 // the file is read again and, when it is still as it was, the new one is
 // renamed over it, so the lock is held for a read and a rename.  When
 // another node changed it meanwhile, the change is made once more from that
-// node's record, under the lock from the read to the write.  Readers need no
+// node's record, under the lock from the read to the write.  A change that
+// leaves the record as the file holds it writes nothing.  Readers need no
 // lock: every write replaces the file whole.  A missing file, one shorter
 // than the record, a failed write or a lock another node holds for longer
 // than the caller's time ends the program with the run-time error report,
