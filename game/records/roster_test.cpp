@@ -310,51 +310,53 @@ TEST(Roster, ReadersNeverSeeARecordHalfWritten) {
     }
 }
 
-// Given another node half way through appending its new player (the roster
-// then ends in half a record), we expect this node's new player appended
-// after that record, not written over it: both players stored whole.
-TEST(Roster, ANewPlayerWaitsForAnotherNodesAppend) {
-    TestMachine m;
-    m.write_file("Toolshac.Dat", roster_of({"AL ONE", "BO TWO", "CY THREE"}));
-    DosFile roster = open_roster();
-    PlayerRecord me = new_player_record("ME");
-    me.month_score = 4242;
-    int16_t written = -1;
-    {
-        const HalfWrittenRecord other(3 * 318, image("OTHER NODE", 555));
-        written = write_player_back(roster, me, 3, true);
-    }
-    file_close(roster);
-    EXPECT_EQ(4, written);
-    EXPECT_EQ((std::vector<std::string>{"AL ONE", "BO TWO", "CY THREE", "OTHER NODE", "ME"}),
-              names_in(m));
-    const std::string all = m.read_file("Toolshac.Dat");
-    ASSERT_EQ(5u * 318u, all.size());
-    EXPECT_EQ(image("OTHER NODE", 555), all.substr(3 * 318, 318));
-    EXPECT_EQ(4242, decode_player_record(std::string_view(all).substr(4 * 318, 318)).month_score);
-}
+struct AppendMeetingCase {
+    const char* what;
+    std::string other;  // the other node's new player
+    std::string me;     // this node's
+    int16_t written;
+    std::vector<std::string> after;
+};
 
-// Given the same caller checked in as a new player on another node too,
-// that node half way through appending his record, we expect this node's
-// write to wait and go over that record: one whole record for him, with
-// this node's values.
-TEST(Roster, OneCallerOnTwoNodesGetsOneRecord) {
-    TestMachine m;
-    m.write_file("Toolshac.Dat", roster_of({"AL ONE", "BO TWO", "CY THREE"}));
-    DosFile roster = open_roster();
-    PlayerRecord me = new_player_record("SAME ONE");
-    me.month_score = 4242;
-    int16_t written = -1;
-    {
-        const HalfWrittenRecord other(3 * 318, image("SAME ONE", 555));
-        written = write_player_back(roster, me, 3, true);
+// Given another node half way through appending its new player (the roster
+// then ends in half a record), we expect this node's write to wait for it:
+// another player is appended after that record, not over it; the same
+// caller (checked in as new on both nodes) goes over it, one record for
+// him with this node's values.  Every record stays whole.
+TEST(Roster, ANewPlayerWaitsForAnotherNodesAppend) {
+    const AppendMeetingCase cases[] = {
+        {"another player",
+         "OTHER NODE",
+         "ME",
+         4,
+         {"AL ONE", "BO TWO", "CY THREE", "OTHER NODE", "ME"}},
+        {"the same caller",
+         "SAME ONE",
+         "SAME ONE",
+         3,
+         {"AL ONE", "BO TWO", "CY THREE", "SAME ONE"}},
+    };
+    for (const AppendMeetingCase& c : cases) {
+        TestMachine m;
+        m.write_file("Toolshac.Dat", roster_of({"AL ONE", "BO TWO", "CY THREE"}));
+        DosFile roster = open_roster();
+        PlayerRecord me = new_player_record(c.me);
+        me.month_score = 4242;
+        int16_t written = -1;
+        {
+            const HalfWrittenRecord other(3 * 318, image(c.other, 555));
+            written = write_player_back(roster, me, 3, true);
+        }
+        file_close(roster);
+        EXPECT_EQ(c.written, written) << c.what;
+        EXPECT_EQ(c.after, names_in(m)) << c.what;
+        const std::string all = m.read_file("Toolshac.Dat");
+        ASSERT_EQ(c.after.size() * 318u, all.size()) << c.what;
+        if (c.written == 4) {
+            EXPECT_EQ(image(c.other, 555), all.substr(3 * 318, 318)) << c.what;
+        }
+        EXPECT_EQ(encode_player_record(me), all.substr(c.written * 318u, 318)) << c.what;
     }
-    file_close(roster);
-    EXPECT_EQ(3, written);
-    EXPECT_EQ((std::vector<std::string>{"AL ONE", "BO TWO", "CY THREE", "SAME ONE"}), names_in(m));
-    const std::string all = m.read_file("Toolshac.Dat");
-    ASSERT_EQ(4u * 318u, all.size());
-    EXPECT_EQ(encode_player_record(me), all.substr(3 * 318, 318));
 }
 
 // Given a roster with a trailing partial record, we expect the standings'
