@@ -10,7 +10,7 @@ same run (not a test: it prints figures).
   games at the same moment, three rounds), for each build in turn, --repeats
   times: games per second and key-to-screen p50 / p99 (every key of every
   caller until the first byte of the door's answer); the median of the
-  repeats; once with the callers quitting as they reach the end of their
+  repeats, the builds taking turns to go first; once with the callers quitting as they reach the end of their
   hands, once with all 32 quitting at the same moment.  Once more with the
   test device that writes each roster record
   in two halves 3 ms apart, when --preload is given.
@@ -106,8 +106,11 @@ def file_operations():
 def contention(preload, as_they_come=False):
     script = os.path.join(here, "..", "tests", "load", "contention.py")
     figures = {"before": [], "after": []}
-    for _ in range(args.repeats):
-        for label, binary in (("before", args.before), ("after", args.after)):
+    builds = [("before", args.before), ("after", args.after)]
+    for repeat in range(args.repeats):
+        # Each build first in every other repeat, so neither always runs
+        # after the other's disk traffic.
+        for label, binary in (builds if repeat % 2 == 0 else builds[::-1]):
             cmd = [sys.executable, script, binary, args.check]
             if preload:
                 cmd += ["--preload", preload]
