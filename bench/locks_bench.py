@@ -6,14 +6,14 @@ same run (not a test: it prints figures).
   in a door directory whose roster holds --players players, the door under
   `strace -f -c`: the count and the time of each file system call, from
   the door's start to its end;
-- contention: tests/load/contention.py (32 nodes whose callers quit whole
-  games at the same moment, three rounds), for each build in turn, --repeats
-  times: games per second and key-to-screen p50 / p99 (every key of every
-  caller until the first byte of the door's answer); the median of the
-  repeats, the builds taking turns to go first; once with the callers quitting as they reach the end of their
-  hands, once with all 32 quitting at the same moment.  Once more with the
-  test device that writes each roster record
-  in two halves 3 ms apart, when --preload is given.
+- contention: tests/load/contention.py (32 nodes playing whole games, three
+  rounds), for each build in turn, --repeats times, the builds taking turns
+  to go first: games per second and key-to-screen p50 / p99 (every key of
+  every caller until the first byte of the door's answer), the median of
+  the repeats; once with the callers quitting as they reach the end of their
+  hands, once with all 32 quitting at the same moment, and once more so
+  with the test device that writes each roster record in two halves 3 ms
+  apart, when --preload is given.
 
 The yardstick is BEFORE: a build of the code without the locks, e.g.
     git worktree add /tmp/before <commit> && cmake -S /tmp/before -B /tmp/before/build \\
