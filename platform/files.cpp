@@ -216,21 +216,6 @@ void file_write(DosFile& file, std::string_view bytes) {
     file_write(file, bytes.data(), bytes.size());
 }
 
-int64_t file_append(DosFile& file, std::string_view bytes) {
-    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
-    const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags | O_APPEND) != 0)
-        runtime_error(kWriteError, file.name, errno_text(errno));
-    const ssize_t n = ::write(file.fd, bytes.data(), bytes.size());
-    const off_t end = n > 0 ? ::lseek(file.fd, 0, SEEK_CUR) : -1;
-    ::fcntl(file.fd, F_SETFL, flags);
-    if (n != static_cast<ssize_t>(bytes.size()) || end < 0)
-        runtime_error(kWriteError, file.name, n < 0 ? errno_text(errno) : "short write");
-    file.pending.clear();
-    file.at_eof = false;
-    return static_cast<int64_t>(end) - n;
-}
-
 void file_seek(DosFile& file, int64_t offset) {
     if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
     if (::lseek(file.fd, offset, SEEK_SET) < 0)
@@ -247,9 +232,9 @@ int64_t file_size(DosFile& file) {
 }
 
 FileStamp file_stamp(DosFile& file) {
-    if (file.fd < 0) runtime_error(kFileNotOpen);
+    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0) runtime_error(kReadError);
+    if (::fstat(file.fd, &st) != 0) runtime_error(kReadError, file.name, errno_text(errno));
     FileStamp stamp;
     stamp.size = st.st_size;
     stamp.inode = static_cast<uint64_t>(st.st_ino);
@@ -418,8 +403,14 @@ void remove_stale_temporaries(const std::string& folder) {
     ::closedir(dir);
 }
 
-bool try_replace_file(const std::string& path, std::string_view bytes, int* error,
-                      ReplaceFallback fallback) {
+namespace {
+
+// The temporary written and flushed; ReplaceFallback::in_place instead
+// writes the old file over when the folder takes no new file (then
+// `written_in_place` and nothing is left to rename).
+bool prepare(const std::string& path, std::string_view bytes, PreparedReplacement& prepared,
+             int* error, ReplaceFallback fallback, bool& written_in_place) {
+    written_in_place = false;
     std::string target;
     if (!rewrite_target(path, target, error)) return false;
     struct stat old {};
@@ -434,8 +425,10 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
     const int fd = create_temporary_beside(target, temp, has_old ? (old.st_mode & 0777) : 0666);
     if (fd < 0) {
         const int e = errno;
-        if (fallback == ReplaceFallback::in_place && has_old && (e == EACCES || e == EPERM))
+        if (fallback == ReplaceFallback::in_place && has_old && (e == EACCES || e == EPERM)) {
+            written_in_place = true;
             return rewrite_in_place(target, bytes, error);
+        }
         note_failure("cannot create a new file in its folder: " + errno_text(e));
         if (error) *error = e == ENOENT ? kPathNotFound : dos_error_for_open(e);
         return false;
@@ -458,10 +451,46 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
         ::unlink(temp.c_str());
         runtime_error(kWriteError, target, errno_text(e));
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    prepared = {target, temp};
+    return true;
+}
+
+}  // namespace
+
+void prepare_replacement(const std::string& path, std::string_view bytes,
+                         PreparedReplacement& prepared) {
+    int err = 0;
+    bool in_place = false;
+    if (!prepare(path, bytes, prepared, &err, ReplaceFallback::none, in_place))
+        runtime_error(err, path, last_failure);
+}
+
+void commit_replacement(PreparedReplacement& prepared) {
+    if (::rename(prepared.temp.c_str(), prepared.target.c_str()) != 0) {
+        const int e = errno;
+        const std::string target = prepared.target;
+        drop_replacement(prepared);
+        runtime_error(e == ENOENT ? kPathNotFound : kAccessDenied, target,
+                      "cannot put the new file in place: " + errno_text(e));
+    }
+    prepared = {};
+}
+
+void drop_replacement(PreparedReplacement& prepared) {
+    if (!prepared.temp.empty()) ::unlink(prepared.temp.c_str());
+    prepared = {};
+}
+
+bool try_replace_file(const std::string& path, std::string_view bytes, int* error,
+                      ReplaceFallback fallback) {
+    PreparedReplacement prepared;
+    bool in_place = false;
+    if (!prepare(path, bytes, prepared, error, fallback, in_place)) return false;
+    if (in_place) return true;
+    if (::rename(prepared.temp.c_str(), prepared.target.c_str()) != 0) {
         const int e = errno;
         note_failure("cannot put the new file in place: " + errno_text(e));
-        ::unlink(temp.c_str());
+        ::unlink(prepared.temp.c_str());
         if (error) *error = e == ENOENT ? kPathNotFound : kAccessDenied;
         return false;
     }

@@ -66,9 +66,6 @@ std::size_t file_read_some(DosFile& file, void* data, std::size_t size);
 std::size_t file_read_some_at(DosFile& file, int64_t offset, void* data, std::size_t size);
 void file_write(DosFile& file, const void* data, std::size_t size);
 void file_write(DosFile& file, std::string_view bytes);
-// Writes at the file's end as it is at that moment, in one O_APPEND write that
-// no other process's append can overlap; returns the offset the bytes went to.
-int64_t file_append(DosFile& file, std::string_view bytes);
 void file_seek(DosFile& file, int64_t offset);
 int64_t file_size(DosFile& file);
 // How an open file looks now: its size, identity and change times, and
@@ -111,6 +108,20 @@ enum class ReplaceFallback { none, in_place };
 // A failure while writing the created file still ends the program.
 bool try_replace_file(const std::string& path, std::string_view bytes, int* error = nullptr,
                       ReplaceFallback fallback = ReplaceFallback::none);
+
+// The same rewrite in two steps, for a writer that must decide between them
+// (under a lock, whether the file it read is still the one at the name):
+// prepare writes the temporary beside the file and flushes it to disk,
+// commit renames it over the file, drop removes it instead.  Each ends
+// with the run-time error report on failure (the old file stays as it was).
+struct PreparedReplacement {
+    std::string target;  // the file the rename replaces (a link followed)
+    std::string temp;    // the temporary, "" once committed or dropped
+};
+void prepare_replacement(const std::string& path, std::string_view bytes,
+                         PreparedReplacement& prepared);
+void commit_replacement(PreparedReplacement& prepared);
+void drop_replacement(PreparedReplacement& prepared);
 
 // Temporary files of the door start with this prefix; their names are
 // otherwise unpredictable.

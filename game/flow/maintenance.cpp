@@ -71,14 +71,17 @@ bool took_over_stale_lock() {
 
 // The champion file's part of the maintenance: last month's winner named from the roster, the day
 // champions reset, the champion file rewritten; the record is kept.
+// As one read-change-write of the champion file: a node recording a game
+// meanwhile has its day champion in the record before this change or after
+// it, never lost in between.
 void close_champion_file() {
-    ChampionRecord champions = read_champion_record();
     const LastMonthWinner winner = name_last_months_winner();
-    champions.last_month_name = winner.name;
-    champions.last_month_score = winner.score;
-    champions.last_month_score_text = winner.score_text;
-    for (DayChampion& day : champions.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
-    write_champion_record(champions);
+    update_champion_record([&winner](ChampionRecord& champions) {
+        champions.last_month_name = winner.name;
+        champions.last_month_score = winner.score;
+        champions.last_month_score_text = winner.score_text;
+        for (DayChampion& day : champions.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
+    });
 }
 
 }  // namespace
@@ -103,7 +106,7 @@ void check_month_marker() {
             release_lock_if_held();
             return;
         }
-        const MonthMarker marker = read_month_marker();
+        const MonthMarker marker = read_checked_month_marker();
         if (marker.month_name == game.month_name) {
             if (marker.day != game.today)
                 write_month_marker({game.month_name, game.today, marker.reserved});
@@ -123,6 +126,17 @@ void check_month_marker() {
         run_monthly_maintenance(marker);
         return;
     }
+}
+
+MonthMarker read_checked_month_marker() {
+    const MonthMarker marker = read_month_marker();
+    const int month = month_named(marker.month_name);
+    // The year is not kept, so February may have its 29th.
+    if (month == 0 || marker.day < 1 || marker.day > month_length(month, 2000)) {
+        runtime_error(kReadError, kMonthMarkerFileName,
+                      "damaged: names no month, or a day its month does not have");
+    }
+    return marker;
 }
 
 LastMonthWinner name_last_months_winner() {
