@@ -153,19 +153,6 @@ void file_write(DosFile& file, std::string_view bytes) {
     file_write(file, bytes.data(), bytes.size());
 }
 
-int64_t file_append(DosFile& file, std::string_view bytes) {
-    if (file.fd < 0) runtime_error(kFileNotOpen);
-    const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags | O_APPEND) != 0) runtime_error(kWriteError);
-    const ssize_t n = ::write(file.fd, bytes.data(), bytes.size());
-    const off_t end = n > 0 ? ::lseek(file.fd, 0, SEEK_CUR) : -1;
-    ::fcntl(file.fd, F_SETFL, flags);
-    if (n != static_cast<ssize_t>(bytes.size()) || end < 0) runtime_error(kWriteError);
-    file.pending.clear();
-    file.at_eof = false;
-    return static_cast<int64_t>(end) - n;
-}
-
 void file_seek(DosFile& file, int64_t offset) {
     if (file.fd < 0) runtime_error(kFileNotOpen);
     if (::lseek(file.fd, offset, SEEK_SET) < 0) runtime_error(kReadError);

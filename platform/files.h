@@ -50,9 +50,6 @@ std::size_t file_read_some(DosFile& file, void* data, std::size_t size);
 std::size_t file_read_some_at(DosFile& file, int64_t offset, void* data, std::size_t size);
 void file_write(DosFile& file, const void* data, std::size_t size);
 void file_write(DosFile& file, std::string_view bytes);
-// Writes at the file's end as it is at that moment, in one O_APPEND write that
-// no other process's append can overlap; returns the offset the bytes went to.
-int64_t file_append(DosFile& file, std::string_view bytes);
 void file_seek(DosFile& file, int64_t offset);
 int64_t file_size(DosFile& file);
 void file_close(DosFile& file);

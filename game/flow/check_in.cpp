@@ -9,6 +9,7 @@
 #include "game/flow/dates.h"
 #include "game/flow/day_panel.h"
 #include "game/flow/day_rules.h"
+#include "game/flow/maintenance.h"
 #include "game/flow/screens.h"
 #include "game/game_session.h"
 #include "game/records/month_marker.h"
@@ -74,7 +75,7 @@ void check_in_player() {
     DosFile roster = open_roster();
     const PlayerLookup found = find_player(roster, game.player_name);
     if (found.found) {
-        game.player = read_player(roster, found.position);
+        game.player = found.record;
         game.player_position = found.position;
     }
     file_close(roster);
@@ -92,7 +93,7 @@ void check_in_player() {
 bool check_in_month_closed() {
     if (file_exists(door_lock_file_name())) return true;
     if (!try_open(kMonthMarkerFileName, kMonthMarkerSize)) return false;
-    return read_month_marker().month_name != check_in_month_name();
+    return read_checked_month_marker().month_name != check_in_month_name();
 }
 
 void show_month_ended() {

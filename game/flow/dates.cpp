@@ -48,6 +48,19 @@ std::string_view month_name_of(int month) {
     return kMonthNames[static_cast<std::size_t>(month - 1)];
 }
 
+int month_named(std::string_view name) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (std::size_t m = 0; m < kMonthNames.size(); ++m) {
+        const std::string_view month = kMonthNames[m];
+        if (month.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = lower(month[i]) == lower(name[i]);
+        if (same) return static_cast<int>(m + 1);
+    }
+    return 0;
+}
+
 void read_today() {
     apply_date(clock_date());
 }

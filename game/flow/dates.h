@@ -22,6 +22,9 @@ int16_t month_length(int month, int year);
 bool is_leap_year(int year);
 // "January" .. "December".
 std::string_view month_name_of(int month);
+// The month (1-12) an English month name names, in any letter case; 0 for
+// a text that names no month.
+int month_named(std::string_view name);
 
 // "st", "nd", "rd" or "th" for a day of the month 1-31.
 std::string_view ordinal_suffix(int day);

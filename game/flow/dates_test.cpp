@@ -34,6 +34,15 @@ struct ScoreTextCase {
     const char* text;
 };
 
+TEST(MonthNamed, TheTwelveNamesInAnyCaseAndNothingElse) {
+    const std::pair<const char*, int> cases[] = {
+        {"January", 1},   {"february", 2}, {"MARCH", 3},     {"September", 9},
+        {"December", 12}, {"Decembe", 0},  {"Decembers", 0}, {" December", 0},
+        {"Sept", 0},      {"", 0},         {"Mai", 0},       {"0", 0},
+    };
+    for (const auto& [name, month] : cases) EXPECT_EQ(month, month_named(name)) << name;
+}
+
 TEST(ScoreText, CommasBeforeEachGroupOfThree) {
     const ScoreTextCase cases[] = {{0, "0"},
                                    {100, "100"},

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/idle_wait.h"
 #include "platform/node_lock.h"
+#include "platform/system_log.h"
 #include "platform/watch_server.h"
 
 namespace {
@@ -83,14 +84,17 @@ bool took_over_stale_lock() {
 
 // The champion file's part of the maintenance: last month's winner named from the roster, the day
 // champions reset, the champion file rewritten; the record is kept.
+// Under the champion file's write lock: a node recording a game meanwhile
+// writes its day champion before this read or after this write, never lost
+// in between.
 void close_champion_file() {
-    ChampionRecord champions = read_champion_record();
+    ChampionUpdate champions = begin_champion_update();
     const LastMonthWinner winner = name_last_months_winner();
-    champions.last_month_name = winner.name;
-    champions.last_month_score = winner.score;
-    champions.last_month_score_text = winner.score_text;
-    for (DayChampion& day : champions.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
-    write_champion_record(champions);
+    champions.record.last_month_name = winner.name;
+    champions.record.last_month_score = winner.score;
+    champions.record.last_month_score_text = winner.score_text;
+    for (DayChampion& day : champions.record.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
+    finish_champion_update(champions);
 }
 
 }  // namespace
@@ -115,7 +119,7 @@ void check_month_marker() {
             release_lock_if_held();
             return;
         }
-        const MonthMarker marker = read_month_marker();
+        const MonthMarker marker = read_checked_month_marker();
         if (marker.month_name == game.month_name) {
             if (marker.day != game.today)
                 write_month_marker({game.month_name, game.today, marker.reserved});
@@ -134,6 +138,18 @@ void check_month_marker() {
         }
         if (run_monthly_maintenance(marker)) return;
     }
+}
+
+MonthMarker read_checked_month_marker() {
+    const MonthMarker marker = read_month_marker();
+    const int month = month_named(marker.month_name);
+    // The year is not kept, so February may have its 29th.
+    if (month == 0 || marker.day < 1 || marker.day > month_length(month, 2000)) {
+        system_log_error(std::string(kMonthMarkerFileName) +
+                         ": damaged: names no month, or a day its month does not have");
+        runtime_error(kReadError);
+    }
+    return marker;
 }
 
 LastMonthWinner name_last_months_winner() {

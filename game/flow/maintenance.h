@@ -21,6 +21,13 @@ void wait_for_maintenance_lock();
 // checks the marker again, so only one node closes the month.
 void check_month_marker();
 
+// Reads the month marker.  A marker that names no month, or a day that its
+// month never has, is a damaged file: the run ends with the run-time error
+// of a damaged data file (100, as a marker too short to read) before any
+// file is changed, so the month is never closed on a marker that cannot be
+// read.
+MonthMarker read_checked_month_marker();
+
 // Last month's winner as the maintenance names it from the roster.
 struct LastMonthWinner {
     std::string name = "Nobody";

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "door/config/config_text.h"
+#include "door/terminal/call_guard.h"
 #include "platform/files.h"
 
 namespace {
@@ -261,6 +262,10 @@ bool try_open(const std::string& name, std::size_t /*record_size*/) {
     if (!try_open_read_write(name, file)) return false;
     file_close(file);
     return true;
+}
+
+int64_t data_lock_wait_ms() {
+    return std::max<int64_t>(door_minutes_left(), 1) * 60'000;
 }
 
 void rewrite_data_file(const std::string& name, std::string_view bytes) {

@@ -115,6 +115,12 @@ ChampionRecord with_shown_texts(ChampionRecord champions);
 // only to read, so it is not used here.
 bool try_open(const std::string& name, std::size_t record_size);
 
+// How long a node waits for another node's lock on a data file: the
+// caller's time left, and at least a minute.  Nodes hold these locks only
+// for one read or write, so a wait that long means a node stuck while it
+// held one; the wait then ends the run with the run-time error report.
+int64_t data_lock_wait_ms();
+
 // Replaces a data file with `bytes` as a whole (a temporary file renamed over
 // the old one).  A file of that name that may not be written (read-only, a
 // folder) ends the program with the run-time error of opening it, as creating

@@ -1,6 +1,6 @@
 // record_game_result: the champion file's all-time record and day champion,
-// then the player's roster record.  No lock is taken: of two nodes writing
-// the champion file at once the later one wins.
+// then the player's roster record, each under its file's write lock, so of
+// two nodes recording at once neither loses the other's change.
 #include "game/standings/record_game.h"
 
 #include "game/flow/dates.h"
@@ -42,10 +42,10 @@ void record_game_result() {
     // The texts stored beside the scores are made from the scores themselves.
     const ScoreTexts texts = format_scores(game.player, game.play_day);
     DosFile roster = open_roster();
-    ChampionRecord champions = read_champion_record();
-    update_all_time_record(champions, game.player, texts);
-    update_day_champion(champions, game.player, game.play_day, texts);
-    write_champion_record(champions);
+    ChampionUpdate champions = begin_champion_update();
+    update_all_time_record(champions.record, game.player, texts);
+    update_day_champion(champions.record, game.player, game.play_day, texts);
+    finish_champion_update(champions);
     write_player_back(roster, game.player, game.player_position, game.new_player);
     file_close(roster);
 }

@@ -348,6 +348,64 @@ TEST(BadDataFiles, EndWithTheRuntimeError) {
     }
 }
 
+struct DamagedMarkerCase {
+    const char* what;
+    std::string month;
+    int16_t day;
+    bool damaged;
+};
+
+// Given a marker whose month name is no month, or whose day its month never
+// has, we expect "Runtime error 100", exit code 100 and every data file as
+// it was (the month is not closed, the roster keeps its five players); a
+// marker that is sound but odd still closes the month.
+TEST(BadDataFiles, DamagedMonthMarkerIsARuntimeErrorAndChangesNothing) {
+    const DamagedMarkerCase cases[] = {
+        {"a misspelt month", "Decembre", 31, true},
+        {"an empty name", "", 31, true},
+        {"a cut name", "Dec", 31, true},
+        {"a name with a space after it", "December ", 31, true},
+        {"control bytes", std::string("\x01\x02\x7f", 3), 5, true},
+        {"a whole marker of one repeated letter", std::string(255, 'M'), 0x4D4D, true},
+        {"day 0", "December", 0, true},
+        {"day 32", "December", 32, true},
+        {"a negative day", "December", -1, true},
+        {"April 31", "April", 31, true},
+        {"February 30", "February", 30, true},
+        {"February 29 is a day of some years", "February", 29, false},
+        {"December 31", "December", 31, false},
+        {"a month name in capitals", "DECEMBER", 1, false},
+    };
+    for (const DamagedMarkerCase& c : cases) {
+        TestMachine m;
+        new_year_machine(m);
+        m.write_file("Toolshac.Dat", roster_image({{"AL ONE", 400},
+                                                   {"BO TWO", 900},
+                                                   {"CY THREE", 50},
+                                                   {"DI FOUR", 0},
+                                                   {"ED FIVE", 7000}}));
+        m.write_file("Toolshac.Cmp", champion_image());
+        m.write_file("Toolshac.log", marker_image(c.month, c.day, 3));
+        const std::string roster = m.read_file("Toolshac.Dat");
+        const std::string marker = m.read_file("Toolshac.log");
+        const int code = run_to_menu_and_back(m);
+        if (!c.damaged) {
+            EXPECT_EQ(0, code) << c.what;
+            EXPECT_EQ(0u, m.read_file("Toolshac.Dat").size()) << c.what << ": the month closed";
+            continue;
+        }
+        EXPECT_EQ(100, code) << c.what;
+        EXPECT_NE(std::string::npos, m.screen_utf8().find("Runtime error 100")) << c.what << "\n"
+                                                                                << m.screen_utf8();
+        EXPECT_EQ(std::string::npos, m.screen_utf8().find("Performing")) << c.what;
+        EXPECT_TRUE(same_bytes(roster, m.read_file("Toolshac.Dat"))) << c.what;
+        EXPECT_TRUE(same_bytes(champion_image(), m.read_file("Toolshac.Cmp"))) << c.what;
+        EXPECT_TRUE(same_bytes(marker, m.read_file("Toolshac.log"))) << c.what;
+        EXPECT_FALSE(m.has_file("Toolshac")) << c.what << ": the lock stays away";
+        EXPECT_TRUE(leftover_temporaries(m).empty()) << c.what;
+    }
+}
+
 // Given a champion file too short to read in a new month, we expect the
 // maintenance box on the screen, and the lock left behind naming this node.
 TEST(BadDataFiles, FailedMaintenanceLeavesItsLock) {
