@@ -174,9 +174,9 @@ bool poll_once(const std::string& lock) {
 
 struct SilenceCase {
     const char* what;
-    std::string content;           // the lock as the other machine leaves it
-    int64_t renewed_for_ms;        // the holder renews it every 10 s this long
-    int64_t taken_after_silence;   // ms of silence after which it is taken; -1 never
+    std::string content;          // the lock as the other machine leaves it
+    int64_t renewed_for_ms;       // the holder renews it every 10 s this long
+    int64_t taken_after_silence;  // ms of silence after which it is taken; -1 never
 };
 
 // Given a lock from another machine, renewed for a while and then left, we

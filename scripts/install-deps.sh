@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Tool-Shack Solitaire needs on Debian, for one use or all:
 #   install-deps.sh            everything: build, tests (clang-format-14 for the
-#                              house rules), package, telnet demo
+#                              house rules, GlusterFS and iproute2 for the
+#                              nodes on several machines), package, telnet demo
 #   install-deps.sh --play     building and playing the programs (compiler, CMake)
 #   install-deps.sh --telnet   that and socat and telnet for scripts/telnet-demo.sh
 #   install-deps.sh --package  that and dpkg-dev and file for scripts/package.sh
@@ -12,7 +13,8 @@ case ${1:-} in
     --telnet) packages=("${build[@]}" socat telnet) ;;
     --package) packages=("${build[@]}" dpkg-dev file) ;;
     "") packages=("${build[@]}" pkg-config libgtest-dev googletest libvterm-dev tmux socat telnet
-                  expect faketime clang-14 clang-format-14 libclang-rt-14-dev procps dpkg-dev lintian file) ;;
+                  expect faketime clang-14 clang-format-14 libclang-rt-14-dev procps dpkg-dev lintian file
+                  glusterfs-server glusterfs-client iproute2 util-linux) ;;
     *) echo "usage: $0 [--play | --telnet | --package]" >&2; exit 2 ;;
 esac
 missing=()
