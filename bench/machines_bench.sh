@@ -13,7 +13,7 @@ bin=$(dirname "$toolshac")
 source "$here/tests/multihost/volume.sh"
 mh_usable || { echo "machines bench: GlusterFS cannot run here: $MH_WHY"; exit 1; }
 local_dir=$(mktemp -d /tmp/ts24-bench-local-XXXXXX)
-trap 'mh_down; rm -rf "$local_dir"' EXIT
+trap 'set +e; mh_down; rm -rf "$local_dir"' EXIT
 mh_up ts24b 2
 echo "Toolshac: $toolshac ($(git -C "$here" log -1 --format='%h %cd' --date=iso 2>/dev/null || echo 'no git'))"
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r)"

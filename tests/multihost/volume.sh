@@ -203,7 +203,7 @@ mh_daemon_pids() {
         [[ -f $f ]] && cat "$f"
     done
     for pid in $(pgrep -x 'gluster(d|fs|fsd)' 2>/dev/null); do
-        tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$MH_SCRATCH" && echo "$pid"
+        { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -qF "$MH_SCRATCH" && echo "$pid"
     done
 }
 
@@ -240,7 +240,7 @@ mh_leftovers() {
     grep -F "$scratch" /proc/mounts | sed 's/^/mount /'
     local pid
     for pid in $(pgrep -x 'gluster(d|fs|fsd)' 2>/dev/null); do
-        tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$scratch" && echo "process $pid"
+        { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -qF "$scratch" && echo "process $pid"
     done
     [[ -e $scratch ]] && echo "folder $scratch"
 }
