@@ -12,8 +12,11 @@ bin=$(dirname "$toolshac")
 source "$src/tests/multihost/volume.sh"
 
 if ! mh_usable; then
+    if [[ -n ${CI:-} ]]; then
+        echo "machines e2e: FAILED: GlusterFS cannot run here, and CI must run it: $MH_WHY"
+        exit 1
+    fi
     echo "machines e2e: SKIPPED: GlusterFS cannot run here: $MH_WHY"
-    [[ -n ${CI:-} ]] && { echo "machines e2e: FAILED: CI must run it"; exit 1; }
     exit 77
 fi
 for tool in faketime tmux python3; do
