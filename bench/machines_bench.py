@@ -64,8 +64,8 @@ class TimedVisit(nodes.Visit):
 
 
 class Place:
-    def __init__(self, spec):
-        parts = spec.split(":")
+    def __init__(self, where):
+        parts = where.split(":")
         self.name, self.root = parts[0], parts[1]
         self.prefix = parts[2] if len(parts) > 2 else ""
 
@@ -175,8 +175,8 @@ def score_card(place):
 
 
 results = {}
-for spec in args.where:
-    place = Place(spec)
+for where in args.where:
+    place = Place(where)
     results[place.name] = (games(place), score_card(place))
 names = list(results)
 if len(names) == 2:
