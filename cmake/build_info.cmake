@@ -1,9 +1,13 @@
 # Writes build_info.h: the version and the build the programs name for
 # --version.  Run at every build (cmake -P), so the build follows the checkout
 # without a new configure; the header is only rewritten when it changes.
+# The version is the tree's (cmake/tree_version.cmake), as the package has it.
 #
-# Inputs: SOURCE_DIR, OUTPUT, VERSION, and BUILD (a fixed build name given at
-# configure time, for example by a distribution building from a tarball).
+# Inputs: SOURCE_DIR, OUTPUT, VERSION (the release), and BUILD (a fixed build
+# name given at configure time, for example by a distribution building from a
+# tarball).
+include(${CMAKE_CURRENT_LIST_DIR}/tree_version.cmake)
+toolshac_tree_version(${SOURCE_DIR} ${VERSION} VERSION)
 if(NOT BUILD)
   set(BUILD "from a source tarball (no git)")
   find_program(GIT git)

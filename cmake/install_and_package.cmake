@@ -4,6 +4,11 @@
 include(GNUInstallDirs)
 set(TOOLSHAC_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/toolshac)
 set(TOOLSHAC_DEBIAN_REVISION 1)
+# The tree's version, as --version names it, so that a package from a later
+# commit is an upgrade.  Worked out when CMake configures (scripts/package.sh
+# configures before every package).
+include(cmake/tree_version.cmake)
+toolshac_tree_version(${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} TOOLSHAC_TREE_VERSION)
 set(TOOLSHAC_PACKAGE_MAINTAINER "Tool-Shack Solitaire developers <toolshac@example.org>"
     CACHE STRING "Maintainer named in the Debian package and its changelog")
 
@@ -28,6 +33,8 @@ install(FILES ${man_pages_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(DIRECTORY sample/ DESTINATION ${CMAKE_INSTALL_DATADIR}/toolshac/sample)
 install(FILES README.md packaging/copyright DESTINATION ${TOOLSHAC_DOCDIR})
+# The sysop's examples for systemd and inetd (docs/examples/), as they are.
+install(DIRECTORY docs/examples/ DESTINATION ${TOOLSHAC_DOCDIR}/examples)
 install(DIRECTORY docs/ DESTINATION ${TOOLSHAC_DOCDIR} FILES_MATCHING PATTERN "*.md" PATTERN man EXCLUDE)
 
 if(TOOLSHAC_DEBIAN)
@@ -40,11 +47,18 @@ endif()
 # The three programs, stripped by `--strip` and in the package.
 set(TOOLSHAC_PROGRAMS Toolshac toolsetup toolwatch)
 install(TARGETS ${TOOLSHAC_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# `toolshac`, lower case like the package and the other commands, is the door
+# itself, and its man page the door's.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/links)
+file(CREATE_LINK Toolshac ${CMAKE_BINARY_DIR}/links/toolshac SYMBOLIC)
+file(CREATE_LINK Toolshac.1.gz ${CMAKE_BINARY_DIR}/links/toolshac.1.gz SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/links/toolshac DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/links/toolshac.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME toolshac)
 set(CPACK_PACKAGE_VENDOR "Tool-Shack Solitaire developers")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${TOOLSHAC_TREE_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solitaire door game for bulletin board systems")
 set(CPACK_PACKAGE_DESCRIPTION [=[Tool-Shack Solitaire is a one-player card game that a BBS starts for a
 caller as a door.  The caller clears a row of cards by pairing suits and

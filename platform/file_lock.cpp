@@ -101,10 +101,8 @@ LockOutcome lock_file_within(int fd, LockKind kind, int64_t wait_ms, LockRange r
     const WaitTicks ticks;
     for (;;) {
         if (monotonic_ms() >= deadline) return LockOutcome::timed_out;
-        if (termination_requested() != 0) {
-            errno = EINTR;
-            check_termination();
-        }
+        // A sysop's SIGTERM ends the run here as at any other wait.
+        if (termination_requested() != 0) check_termination();
         if (!ticks.armed()) {
             // No timer to be had: ask again every tick instead of blocking.
             if (::fcntl(fd, F_SETLK, &fl) == 0) return LockOutcome::granted;

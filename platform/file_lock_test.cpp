@@ -110,6 +110,18 @@ class FileLockTest : public ::testing::Test {
     std::string file;
 };
 
+// Whether another process could take a read lock on the file at once.
+bool another_process_may_lock(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        ::_exit(lock_file_within(fd, LockKind::shared, 0) == LockOutcome::granted ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 using Clock = std::chrono::steady_clock;
 
 int64_t ms_since(Clock::time_point start) {
@@ -222,14 +234,7 @@ TEST_F(FileLockTest, TheGuardReleasesAtTheEndOfItsScope) {
         FileLock lock(fd, LockKind::exclusive, "Toolshac.Dat", 100);
         EXPECT_TRUE(lock.held());
         // Another process cannot have it meanwhile.
-        pid_t child = ::fork();
-        if (child == 0) {
-            const int other = ::open(file.c_str(), O_RDWR);
-            ::_exit(lock_file_within(other, LockKind::shared, 0) == LockOutcome::timed_out ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_EQ(0, WEXITSTATUS(status));
+        EXPECT_FALSE(another_process_may_lock(file));
     }
     OtherNode after(file, LockKind::exclusive);  // asserts that it got the lock at once
     ::close(fd);
@@ -254,14 +259,7 @@ TEST_F(FileLockTest, AFileReplacedDuringTheWaitIsOpenedAgainAndLocked) {
     EXPECT_EQ(11, ::pread(f.fd, bytes, sizeof bytes, 0));
     EXPECT_EQ("new content", std::string(bytes, sizeof bytes));
     // And it holds it: another process cannot take it.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int again = ::open(file.c_str(), O_RDWR);
-        ::_exit(lock_file_within(again, LockKind::shared, 0) == LockOutcome::timed_out ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_FALSE(another_process_may_lock(file));
     lock.release();
     file_close(f);
 }

@@ -327,8 +327,14 @@ void remove_stale_temporaries(const std::string& folder) {
     ::closedir(dir);
 }
 
-bool try_replace_file(const std::string& path, std::string_view bytes, int* error,
-                      ReplaceFallback fallback) {
+namespace {
+
+// The temporary written and flushed; ReplaceFallback::in_place instead
+// writes the old file over when the folder takes no new file (then
+// `written_in_place` and nothing is left to rename).
+bool prepare(const std::string& path, std::string_view bytes, PreparedReplacement& prepared,
+             int* error, ReplaceFallback fallback, bool& written_in_place) {
+    written_in_place = false;
     std::string target;
     if (!rewrite_target(path, target, error)) return false;
     struct stat old {};
@@ -342,8 +348,10 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
     const int fd = create_temporary_beside(target, temp, has_old ? (old.st_mode & 0777) : 0666);
     if (fd < 0) {
         const int e = errno;
-        if (fallback == ReplaceFallback::in_place && has_old && (e == EACCES || e == EPERM))
+        if (fallback == ReplaceFallback::in_place && has_old && (e == EACCES || e == EPERM)) {
+            written_in_place = true;
             return rewrite_in_place(target, bytes, error);
+        }
         if (error) *error = e == ENOENT ? kPathNotFound : dos_error_for_open(e);
         return false;
     }
@@ -363,9 +371,42 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
         ::unlink(temp.c_str());
         runtime_error(kWriteError);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    prepared = {target, temp};
+    return true;
+}
+
+}  // namespace
+
+void prepare_replacement(const std::string& path, std::string_view bytes,
+                         PreparedReplacement& prepared) {
+    int err = 0;
+    bool in_place = false;
+    if (!prepare(path, bytes, prepared, &err, ReplaceFallback::none, in_place)) runtime_error(err);
+}
+
+void commit_replacement(PreparedReplacement& prepared) {
+    if (::rename(prepared.temp.c_str(), prepared.target.c_str()) != 0) {
         const int e = errno;
-        ::unlink(temp.c_str());
+        drop_replacement(prepared);
+        runtime_error(e == ENOENT ? kPathNotFound : kAccessDenied);
+    }
+    prepared = {};
+}
+
+void drop_replacement(PreparedReplacement& prepared) {
+    if (!prepared.temp.empty()) ::unlink(prepared.temp.c_str());
+    prepared = {};
+}
+
+bool try_replace_file(const std::string& path, std::string_view bytes, int* error,
+                      ReplaceFallback fallback) {
+    PreparedReplacement prepared;
+    bool in_place = false;
+    if (!prepare(path, bytes, prepared, error, fallback, in_place)) return false;
+    if (in_place) return true;
+    if (::rename(prepared.temp.c_str(), prepared.target.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(prepared.temp.c_str());
         if (error) *error = e == ENOENT ? kPathNotFound : kAccessDenied;
         return false;
     }

@@ -79,6 +79,20 @@ enum class ReplaceFallback { none, in_place };
 bool try_replace_file(const std::string& path, std::string_view bytes, int* error = nullptr,
                       ReplaceFallback fallback = ReplaceFallback::none);
 
+// The same rewrite in two steps, for a writer that must decide between them
+// (under a lock, whether the file it read is still the one at the name):
+// prepare writes the temporary beside the file and flushes it to disk,
+// commit renames it over the file, drop removes it instead.  Each ends
+// with the run-time error report on failure (the old file stays as it was).
+struct PreparedReplacement {
+    std::string target;  // the file the rename replaces (a link followed)
+    std::string temp;    // the temporary, "" once committed or dropped
+};
+void prepare_replacement(const std::string& path, std::string_view bytes,
+                         PreparedReplacement& prepared);
+void commit_replacement(PreparedReplacement& prepared);
+void drop_replacement(PreparedReplacement& prepared);
+
 // Temporary files of the door start with this prefix; their names are
 // otherwise unpredictable.
 inline constexpr std::string_view kTemporaryPrefix = "Toolshac.tmp.";

@@ -108,7 +108,8 @@ constexpr const char kUsage[] =
     "Y/N answers) take one key of their set and also wait for Enter.\n"
     "Ctrl-C leaves without writing anything.\n"
     "\n"
-    "More: man toolsetup, man Toolshac, and the README's sysop guide.\n";
+    "More: man toolsetup, man Toolshac, and the sysop's guide,\n"
+    "/usr/share/doc/toolshac/sysop-guide.md.\n";
 
 // A question a sysop types at the shell prompt, answered on standard output
 // without opening the setup screen.  True when argument 1 was one.

@@ -84,17 +84,17 @@ bool took_over_stale_lock() {
 
 // The champion file's part of the maintenance: last month's winner named from the roster, the day
 // champions reset, the champion file rewritten; the record is kept.
-// Under the champion file's write lock: a node recording a game meanwhile
-// writes its day champion before this read or after this write, never lost
-// in between.
+// As one read-change-write of the champion file: a node recording a game
+// meanwhile has its day champion in the record before this change or after
+// it, never lost in between.
 void close_champion_file() {
-    ChampionUpdate champions = begin_champion_update();
     const LastMonthWinner winner = name_last_months_winner();
-    champions.record.last_month_name = winner.name;
-    champions.record.last_month_score = winner.score;
-    champions.record.last_month_score_text = winner.score_text;
-    for (DayChampion& day : champions.record.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
-    finish_champion_update(champions);
+    update_champion_record([&winner](ChampionRecord& champions) {
+        champions.last_month_name = winner.name;
+        champions.last_month_score = winner.score;
+        champions.last_month_score_text = winner.score_text;
+        for (DayChampion& day : champions.day_champions) day = DayChampion{"Nobody Yet", 0, "0"};
+    });
 }
 
 }  // namespace

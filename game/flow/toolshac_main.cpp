@@ -127,7 +127,8 @@ constexpr const char kUsage[] =
     "WC30 DOORSYS SPITFIRE 2AM TRIBBS DOOR32.\n"
     "\n"
     "Errors are also written to the system log (journalctl -t Toolshac).\n"
-    "More: man Toolshac, and the README's sysop guide.\n";
+    "More: man Toolshac, and the sysop's guide,\n"
+    "/usr/share/doc/toolshac/sysop-guide.md.\n";
 
 // A question a sysop types at the shell prompt, answered on standard output
 // without starting a call.  True when argument 1 was one.

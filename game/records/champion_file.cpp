@@ -1,6 +1,9 @@
 // Reading and rewriting the champion file's one record.
 #include "game/records/champion_file.h"
 
+#include "platform/file_lock.h"
+#include "platform/files.h"
+
 ChampionRecord read_champion_record() {
     DosFile file = open_read(kChampionFileName);
     std::string bytes(kChampionRecordSize, '\0');
@@ -13,24 +16,49 @@ void write_champion_record(const ChampionRecord& record) {
     rewrite_data_file(kChampionFileName, encode_champion_record(record));
 }
 
-ChampionUpdate begin_champion_update() {
-    ChampionUpdate update;
-    update.file = open_read_write(kChampionFileName);
-    update.lock = lock_current_file(update.file, LockKind::exclusive, data_lock_wait_ms());
+namespace {
+
+std::string read_record_bytes(DosFile& file) {
     std::string bytes(kChampionRecordSize, '\0');
-    if (file_read_some_at(update.file, 0, bytes.data(), bytes.size()) != bytes.size())
+    if (file_read_some_at(file, 0, bytes.data(), bytes.size()) != bytes.size())
         runtime_error(kReadError);
-    update.record = decode_champion_record(bytes);
-    return update;
+    return bytes;
 }
 
-void finish_champion_update(ChampionUpdate& update) {
-    // The file is open for writing, so it may be written: the rename is the
-    // write (rewrite_data_file would open and close it again, which would
-    // drop the lock).
-    replace_file(kChampionFileName, encode_champion_record(update.record));
-    update.lock.release();
-    file_close(update.file);
+std::string changed(const std::string& bytes, const std::function<void(ChampionRecord&)>& change) {
+    ChampionRecord record = decode_champion_record(bytes);
+    change(record);
+    return encode_champion_record(record);
+}
+
+// A prepared file not renamed into place is removed however the update ends.
+struct DroppedUnlessCommitted {
+    PreparedReplacement& prepared;
+    ~DroppedUnlessCommitted() { drop_replacement(prepared); }
+};
+
+}  // namespace
+
+void update_champion_record(const std::function<void(ChampionRecord&)>& change) {
+    DosFile file = open_read_write(kChampionFileName);
+    const std::string before = read_record_bytes(file);
+    std::string after = changed(before, change);
+    // Written whether or not the game changed a champion: a disk that takes
+    // no new file ends the run here, before the roster changes.
+    PreparedReplacement prepared;
+    const DroppedUnlessCommitted guard{prepared};
+    prepare_replacement(kChampionFileName, after, prepared);
+    FileLock lock = lock_current_file(file, LockKind::exclusive, data_lock_wait_ms());
+    const std::string now = read_record_bytes(file);
+    if (now != before) {
+        after = changed(now, change);
+        drop_replacement(prepared);
+        // Most games change no champion: nothing is then written under the lock.
+        if (after != now) prepare_replacement(kChampionFileName, after, prepared);
+    }
+    if (after != now) commit_replacement(prepared);
+    lock.release();
+    file_close(file);
 }
 
 void create_champion_file() {

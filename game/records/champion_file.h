@@ -3,9 +3,9 @@
 // program with the run-time error report.
 #pragma once
 
+#include <functional>
+
 #include "game/records/records.h"
-#include "platform/file_lock.h"
-#include "platform/files.h"
 
 // Opens the champion file, reads its one record, closes it.  A missing file or
 // one shorter than the record is a run-time error.
@@ -16,23 +16,20 @@ ChampionRecord read_champion_record();
 // either the old record or the new one, never half of one.
 void write_champion_record(const ChampionRecord& record);
 
-// A read-change-write of the champion record under the file's write lock:
-// no other node's update falls between this node's read and its write.
-// Readers need no lock, since every write replaces the file whole.
-struct ChampionUpdate {
-    DosFile file;
-    FileLock lock;
-    ChampionRecord record;
-};
-
-// Opens the champion file for reading and writing, takes its write lock
-// (on the file now at its name) and reads the record from it.  A missing
-// file, one shorter than the record, or a lock another node holds for longer
-// than the caller's time ends the program with the run-time error report.
-ChampionUpdate begin_champion_update();
-// Writes `update.record` back (a temporary file renamed over the locked one)
-// and gives the lock up.
-void finish_champion_update(ChampionUpdate& update);
+// Changes the champion record as `change` says, as one read-change-write
+// between nodes: no other node's change falls between this node's read and
+// its write.  The record is read and changed, and the new file written and
+// flushed to disk, before the file's write lock is taken; under the lock
+// the file is read again and, when it is still as it was, the new one is
+// renamed over it, so the lock is held for a read and a rename.  When
+// another node changed it meanwhile, the change is made once more from that
+// node's record, under the lock from the read to the write.  A change that
+// leaves the record as the file holds it writes nothing.  Readers need no
+// lock: every write replaces the file whole.  A missing file, one shorter
+// than the record, a failed write or a lock another node holds for longer
+// than the caller's time ends the program with the run-time error report,
+// the old file kept.
+void update_champion_record(const std::function<void(ChampionRecord&)>& change);
 
 // Creates the champion file with its initial record (start-up, when it cannot
 // be opened).

@@ -2,6 +2,7 @@
 // the write-back of the current player, on real files in a fresh directory.
 #include "game/records/roster.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 #include "tests/support/test_machine.h"
@@ -212,6 +214,148 @@ TEST(Roster, EightNewPlayersAtOnceEachGetARecord) {
                   names)
             << "round " << round;
         EXPECT_EQ(9u * 318u, m.read_file("Toolshac.Dat").size());
+    }
+}
+
+// Another node in the middle of its write: a child process that takes the
+// roster's write lock, writes the first half of `bytes` at `offset`, tells
+// the test, pauses, then writes the second half and ends.
+class HalfWrittenRecord {
+  public:
+    HalfWrittenRecord(int64_t offset, const std::string& bytes) {
+        int ready[2];
+        EXPECT_EQ(0, ::pipe(ready));
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open("Toolshac.Dat", O_RDWR);
+            if (lock_file_within(fd, LockKind::exclusive, 0) != LockOutcome::granted) ::_exit(1);
+            (void)!::pwrite(fd, bytes.data(), 159, offset);
+            (void)!::write(ready[1], "h", 1);
+            ::usleep(300'000);
+            (void)!::pwrite(fd, bytes.data() + 159, bytes.size() - 159, offset + 159);
+            ::_exit(0);
+        }
+        char c = 0;
+        EXPECT_EQ(1, ::read(ready[0], &c, 1)) << "the other node did not start its write";
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~HalfWrittenRecord() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        EXPECT_EQ(0, WEXITSTATUS(status));
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// BO TWO's record as another node rewrites it: both halves differ from the
+// old one (days played in the first, the name and total in the second).
+std::string rewritten_record() {
+    std::string b = image("NEW NAME", 999);
+    b[0] = 7;
+    return b;
+}
+
+struct ReaderCase {
+    const char* what;
+    // What the reader saw of record 1: its days played and name.
+    std::pair<int, std::string> (*read)(DosFile& roster);
+};
+
+// Given another node half way through rewriting record 1, we expect every
+// reader to wait for the whole write and see the new record, never half of
+// each.
+TEST(Roster, ReadersNeverSeeARecordHalfWritten) {
+    const ReaderCase cases[] = {
+        {"read_player",
+         [](DosFile& r) {
+             const PlayerRecord p = read_player(r, 1);
+             return std::pair<int, std::string>(p.days_played, p.name);
+         }},
+        {"read_player_at",
+         [](DosFile& r) {
+             PlayerRecord p;
+             EXPECT_TRUE(read_player_at(r, 1, p));
+             return std::pair<int, std::string>(p.days_played, p.name);
+         }},
+        {"read_player_block",
+         [](DosFile& r) {
+             std::string block;
+             read_player_block(r, 0, 3, block);
+             const PlayerRecord p = decode_player_record(std::string_view(block).substr(318, 318));
+             return std::pair<int, std::string>(p.days_played, p.name);
+         }},
+        {"find_player",
+         [](DosFile& r) {
+             const PlayerLookup found = find_player(r, "NEW NAME");
+             EXPECT_TRUE(found.found);
+             EXPECT_EQ(1, found.position);
+             return std::pair<int, std::string>(found.record.days_played, found.record.name);
+         }},
+    };
+    for (const ReaderCase& c : cases) {
+        TestMachine m;
+        m.write_file("Toolshac.Dat", roster_of({"AL ONE", "BO TWO", "CY THREE"}));
+        DosFile roster = open_read(kRosterFileName);
+        std::pair<int, std::string> seen;
+        {
+            const HalfWrittenRecord other(318, rewritten_record());
+            seen = c.read(roster);
+        }
+        EXPECT_EQ(7, seen.first) << c.what;
+        EXPECT_EQ("NEW NAME", seen.second) << c.what;
+        file_close(roster);
+    }
+}
+
+struct AppendMeetingCase {
+    const char* what;
+    std::string other;  // the other node's new player
+    std::string me;     // this node's
+    int16_t written;
+    std::vector<std::string> after;
+};
+
+// Given another node half way through appending its new player (the roster
+// then ends in half a record), we expect this node's write to wait for it:
+// another player is appended after that record, not over it; the same
+// caller (checked in as new on both nodes) goes over it, one record for
+// him with this node's values.  Every record stays whole.
+TEST(Roster, ANewPlayerWaitsForAnotherNodesAppend) {
+    const AppendMeetingCase cases[] = {
+        {"another player",
+         "OTHER NODE",
+         "ME",
+         4,
+         {"AL ONE", "BO TWO", "CY THREE", "OTHER NODE", "ME"}},
+        {"the same caller",
+         "SAME ONE",
+         "SAME ONE",
+         3,
+         {"AL ONE", "BO TWO", "CY THREE", "SAME ONE"}},
+    };
+    for (const AppendMeetingCase& c : cases) {
+        TestMachine m;
+        m.write_file("Toolshac.Dat", roster_of({"AL ONE", "BO TWO", "CY THREE"}));
+        DosFile roster = open_roster();
+        PlayerRecord me = new_player_record(c.me);
+        me.month_score = 4242;
+        int16_t written = -1;
+        {
+            const HalfWrittenRecord other(3 * 318, image(c.other, 555));
+            written = write_player_back(roster, me, 3, true);
+        }
+        file_close(roster);
+        EXPECT_EQ(c.written, written) << c.what;
+        EXPECT_EQ(c.after, names_in(m)) << c.what;
+        const std::string all = m.read_file("Toolshac.Dat");
+        ASSERT_EQ(c.after.size() * 318u, all.size()) << c.what;
+        if (c.written == 4) {
+            EXPECT_EQ(image(c.other, 555), all.substr(3 * 318, 318)) << c.what;
+        }
+        EXPECT_EQ(encode_player_record(me), all.substr(c.written * 318u, 318)) << c.what;
     }
 }
 

@@ -42,10 +42,10 @@ void record_game_result() {
     // The texts stored beside the scores are made from the scores themselves.
     const ScoreTexts texts = format_scores(game.player, game.play_day);
     DosFile roster = open_roster();
-    ChampionUpdate champions = begin_champion_update();
-    update_all_time_record(champions.record, game.player, texts);
-    update_day_champion(champions.record, game.player, game.play_day, texts);
-    finish_champion_update(champions);
+    update_champion_record([&texts](ChampionRecord& champions) {
+        update_all_time_record(champions, game.player, texts);
+        update_day_champion(champions, game.player, game.play_day, texts);
+    });
     write_player_back(roster, game.player, game.player_position, game.new_player);
     file_close(roster);
 }

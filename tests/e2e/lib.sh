@@ -28,6 +28,24 @@ e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t e2e; }
 e2e_screen_colours() { tmux -L "$E2E_SOCK" capture-pane -p -e -t e2e; }
 e2e_flag() { tmux -L "$E2E_SOCK" display -p -t e2e "#{$1}"; }
 
+# More windows of the session, each with a plain shell: NAME's keys and
+# screen, and a wait until it shows TEXT (a fixed string, at most 20 s; on a
+# time-out the window and the files of E2E_LOGS are shown).
+e2e_new_window() { tmux -L "$E2E_SOCK" new-window -d -t e2e -n "$1" "env PS1='$ ' bash --norc --noprofile"; }
+e2e_keys_in() { tmux -L "$E2E_SOCK" send-keys -t "e2e:$1" "${@:2}"; }
+e2e_screen_of() { tmux -L "$E2E_SOCK" capture-pane -p -t "e2e:$1"; }
+e2e_wait_in() {
+    local window=$1 text=$2 i
+    for ((i = 0; i < 200; i++)); do
+        e2e_screen_of "$window" | grep -qF -- "$text" && return 0
+        sleep 0.1
+    done
+    echo "--- window $window:" >&2
+    e2e_screen_of "$window" >&2
+    [[ -n ${E2E_LOGS:-} ]] && cat $E2E_LOGS >&2
+    e2e_fail "window $window: timed out waiting for: $text"
+}
+
 # Waits until the screen shows TEXT (a fixed string), at most SECONDS (20).
 e2e_wait_for() {
     local text=$1 limit=${2:-20} i

@@ -20,7 +20,7 @@ for program in "$@"; do
     sections=$(readelf -S -W "$bin") || fail "$program is no ELF file"
     grep -qE '\.symtab|\.debug_' <<<"$sections" && fail "$program not stripped: $(grep -oE '\.symtab|\.debug_[a-z]+' <<<"$sections" | tr '\n' ' ')"
     version=$("$bin" --version) || fail "$program --version exit code"
-    [[ $version =~ ^$program\ \(Tool-Shack\ Solitaire\)\ [0-9]+\.[0-9]+,\ build\ .+$ ]] ||
+    [[ $version =~ ^$program\ \(Tool-Shack\ Solitaire\)\ [0-9]+\.[0-9]+(\+[0-9]+\.g[0-9a-f]+|\+0~git[0-9]{14}\.g[0-9a-f]+)?,\ build\ .+$ ]] ||
         fail "$program --version: $version"
 done
 
@@ -39,5 +39,19 @@ for page in "$src"/docs/*.md; do
     cmp -s "$doc/$(basename "$page")" "$page" || fail "docs/$(basename "$page") in share/doc/toolshac"
 done
 grep -q "^Copyright: .*Tool-Shack Solitaire developers" "$doc/copyright" || fail "copyright file"
-grep -qF "No licence has been chosen yet" "$doc/copyright" || fail "copyright file: licence statement"
+grep -qx "License: MIT" "$doc/copyright" || fail "copyright file: licence"
+# The licence's text in the copyright file is the LICENSE file's, word for word.
+words() { sed -e '/^License: MIT$/,$!d' -e '1d' -e 's/^ \.$//' "$@" | tr -s ' \n' '\n\n'; }
+licence_words() { sed -n '/^Permission/,$p' "$src/LICENSE" | tr -s ' \n' '\n\n'; }
+cmp -s <(words "$doc/copyright" | sed -n '/^Permission$/,$p' | grep .) <(licence_words | grep .) ||
+    fail "copyright file: the licence text is not LICENSE's"
+grep -qF "Copyright (c) 2026 the Tool-Shack Solitaire developers" "$src/LICENSE" || fail "LICENSE: copyright line"
+
+# `toolshac` is the door under its lower-case name, man page too.
+[[ $(readlink "$prefix/bin/toolshac") == Toolshac ]] || fail "bin/toolshac is no link to Toolshac"
+[[ $("$prefix/bin/toolshac" --version) == "$("$prefix/bin/Toolshac" --version)" ]] || fail "toolshac --version"
+[[ $(readlink "$prefix/share/man/man1/toolshac.1.gz") == Toolshac.1.gz ]] || fail "man page alias toolshac.1.gz"
+
+# The sysop's examples, as they are in docs/examples/.
+diff -r "$src/docs/examples" "$doc/examples" >/dev/null || fail "docs/examples differ in share/doc/toolshac/examples"
 echo "install to a temporary prefix: ok"

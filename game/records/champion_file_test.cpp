@@ -1,0 +1,105 @@
+// The champion file's read-change-write between nodes.
+#include "game/records/champion_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/file_lock.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+// The other node, a child process: `act` runs in it; it tells the test by
+// a pipe when it is under way, then finishes.
+class OtherNode {
+  public:
+    explicit OtherNode(void (*act)(int ready)) {
+        int ready[2];
+        EXPECT_EQ(0, ::pipe(ready));
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            act(ready[1]);
+            ::_exit(0);
+        }
+        char c = 0;
+        EXPECT_EQ(1, ::read(ready[0], &c, 1)) << "the other node did not start";
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~OtherNode() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        EXPECT_EQ(0, WEXITSTATUS(status));
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Once only: a change made again (on top of this node's) tells no more.
+void tell(int ready) {
+    static bool told = false;
+    if (!told) (void)!::write(ready, "r", 1);
+    told = true;
+}
+
+struct TwoNodesCase {
+    const char* what;
+    void (*other)(int ready);
+};
+
+// Given another node in the middle of its update of the champion file (its
+// change under way before it took the lock, or its lock held while it
+// writes a new file), we expect this node's update to be made on top of the
+// other's: both day champions stay, whichever node writes last.
+TEST(ChampionFile, UpdatesOfTwoNodesAtOnceKeepBoth) {
+    const TwoNodesCase cases[] = {
+        {"the other node's change is slow",
+         [](int ready) {
+             update_champion_record([ready](ChampionRecord& r) {
+                 tell(ready);
+                 ::usleep(300'000);
+                 day_champion(r, 5) = {"OTHER NODE", 900, "900"};
+             });
+         }},
+        {"the other node holds the lock while it writes",
+         [](int ready) {
+             const int fd = ::open("Toolshac.Cmp", O_RDWR);
+             if (lock_file_within(fd, LockKind::exclusive, 0) != LockOutcome::granted) ::_exit(1);
+             tell(ready);
+             ::usleep(300'000);
+             ChampionRecord r = initial_champion_record();
+             day_champion(r, 5) = {"OTHER NODE", 900, "900"};
+             const std::string bytes = encode_champion_record(r);
+             const int next = ::open("Toolshac.new", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+             (void)!::write(next, bytes.data(), bytes.size());
+             ::close(next);
+             ::rename("Toolshac.new", "Toolshac.Cmp");
+         }},
+    };
+    for (const TwoNodesCase& c : cases) {
+        TestMachine m;
+        m.write_file("Toolshac.Cmp", encode_champion_record(initial_champion_record()));
+        {
+            const OtherNode other(c.other);
+            update_champion_record([](ChampionRecord& r) {
+                day_champion(r, 6) = {"THIS NODE", 700, "700"};
+            });
+        }
+        const std::string bytes = m.read_file("Toolshac.Cmp");
+        EXPECT_EQ(9774u, bytes.size()) << c.what;
+        const ChampionRecord now = decode_champion_record(bytes);
+        EXPECT_EQ("OTHER NODE", day_champion(now, 5).name) << c.what;
+        EXPECT_EQ(900, day_champion(now, 5).score) << c.what;
+        EXPECT_EQ("THIS NODE", day_champion(now, 6).name) << c.what;
+        EXPECT_EQ(700, day_champion(now, 6).score) << c.what;
+        for (const auto& e : std::filesystem::directory_iterator(m.dir()))
+            EXPECT_EQ(std::string::npos, e.path().filename().string().find(".tmp")) << c.what;
+    }
+}
+
+}  // namespace
