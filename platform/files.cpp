@@ -387,10 +387,26 @@ int create_temporary_beside(const std::string& target, std::string& temp, unsign
     return -1;
 }
 
+// The time a file made in `folder` now is stamped with; false when no file
+// can be made there.
+static bool folder_clock(const std::string& folder, time_t& now) {
+    std::string probe;
+    const int fd = create_temporary_beside(folder + "Toolshac", probe, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool stamped = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    now = st.st_mtime;
+    return stamped;
+}
+
 void remove_stale_temporaries(const std::string& folder) {
+    time_t now = 0;
+    if (!folder_clock(folder, now)) return;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return;
-    const time_t cutoff = ::time(nullptr) - kStaleTemporarySeconds;
+    const time_t cutoff = now - kStaleTemporarySeconds;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.compare(0, kTemporaryPrefix.size(), kTemporaryPrefix) != 0) continue;

@@ -137,7 +137,12 @@ int create_temporary_beside(const std::string& target, std::string& temp, unsign
 
 // Removes the door's temporaries in `folder` ("" for the current one, else
 // ending in "/") that are older than kStaleTemporarySeconds; a link is
-// removed itself, never followed, and nothing else is touched.
+// removed itself, never followed, and nothing else is touched.  The age is
+// judged by the folder's own clock (the time a file made there now is
+// stamped with), not this machine's: on a network file system the server
+// stamps the files, and a machine whose clock runs ahead of it would take
+// another machine's temporaries in progress for leftovers.  A folder that
+// takes no new file is left as it is.
 void remove_stale_temporaries(const std::string& folder);
 
 // The name of the entry of `folder` ("" for the current one, else ending

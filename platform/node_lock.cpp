@@ -1,17 +1,19 @@
 // Lock file stand-in on Linux: exclusive creation, the holder's identity
-// ("pid=... start=... boot=... host=..." and maybe "note=..."), and the
-// take-over of a lock whose holder is gone.  Every content is written to a
-// temporary file and then linked (creation) or renamed (note, take-over)
-// into place, so a process killed at any moment never leaves a lock that is
-// empty or half written.  A take-over happens under flock() on the lock file,
-// and only while the file still names the dead holder, so two waiters can
-// never both take it (the rename gives the lock a new inode, which the other
-// waiters then see is no longer at the path); the live holder never needs
-// flock() because nobody rewrites a lock that names a live process.
+// ("pid=... start=... boot=... host=... renews=10", then maybe "renewal=N"
+// and "note=..."), its renewal, and the take-over of a lock whose holder is
+// gone.  Every content is written to a temporary file and then linked
+// (creation) or renamed (note, renewal, take-over) into place, so a process
+// killed at any moment never leaves a lock that is empty or half written.
+// A take-over and a renewal happen under an fcntl() write lock on the lock
+// file (fcntl locks hold across the machines of a network file system,
+// flock() may not), and only while the file still holds what was judged, so
+// two waiters can never both take it, nor a waiter and a late renewal both
+// win (the rename gives the lock a new inode, which the others then see is
+// no longer at the path).  The fcntl lock is only ever tried, never waited
+// for: whoever does not get it looks again at its next call.
 #include "platform/node_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace {
@@ -86,6 +89,49 @@ bool holder_gone(const std::string& content) {
     return !values["start"].empty() && !start.empty() && start != values["start"];
 }
 
+// What this process last wrote into a lock it holds, and when.
+struct HeldLock {
+    std::string path;
+    long renewal = 0;
+    int64_t written_ms = 0;
+};
+HeldLock held;
+
+void wrote_lock(const std::string& path, long renewal) {
+    held = {path, renewal, clock_monotonic_ms()};
+}
+
+// A lock's content as this process has seen it at a path, and since when.
+struct Sighting {
+    std::string content;
+    int64_t since_ms = 0;
+};
+std::map<std::string, Sighting> sightings;
+
+// The lock names a holder on another machine that promises to renew it,
+// and this process has seen it unchanged for kNodeLockStaleMs.
+bool holder_silent_elsewhere(const std::string& path, const std::string& content) {
+    auto values = parse_identity(content);
+    if (values["host"].empty() || values["host"] == host_name() || values["renews"].empty())
+        return false;
+    const int64_t now = clock_monotonic_ms();
+    Sighting& seen = sightings[path];
+    if (seen.content != content || seen.since_ms == 0) {
+        seen = {content, now};
+        return false;
+    }
+    return now - seen.since_ms >= kNodeLockStaleMs;
+}
+
+// The lock's content names this process.
+bool names_this_process(const std::string& content) {
+    auto values = parse_identity(content);
+    auto ours = parse_identity(node_lock_identity());
+    for (const char* key : {"pid", "start", "boot", "host"})
+        if (values[key] != ours[key]) return false;
+    return true;
+}
+
 bool write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -113,6 +159,15 @@ std::string read_all(int fd) {
     return text;
 }
 
+// The content of the lock file at `path` ("" when it cannot be read).
+std::string lock_content(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {};
+    std::string text = read_all(fd);
+    ::close(fd);
+    return text;
+}
+
 // The open file is still the one at `path` (not deleted or replaced).
 bool still_at_path(int fd, const std::string& path) {
     struct stat open_file {
@@ -122,11 +177,39 @@ bool still_at_path(int fd, const std::string& path) {
            open_file.st_dev == at_path.st_dev;
 }
 
-// This process's identity with a note ("" for none).
-std::string identity_with_note(const std::string& note) {
+// This process's identity with a renewal count (0: none yet) and a note (""
+// for none).
+std::string identity_with(long renewal, const std::string& note) {
     std::string id = node_lock_identity();
-    if (!note.empty()) id.insert(id.size() - 1, " note=" + note);
-    return id;
+    id.pop_back();
+    if (renewal > 0) id += " renewal=" + std::to_string(renewal);
+    if (!note.empty()) id += " note=" + note;
+    return id + "\n";
+}
+
+// Tries the fcntl write lock on the whole lock file, without waiting.
+bool try_write_lock(int fd) {
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &range) == 0;
+}
+
+// Opens the regular file at `path` for a rewrite under the fcntl lock: the
+// descriptor with the lock held and the file still at the path, its content
+// in `content`; -1 otherwise.  Closing the descriptor releases the lock.
+int open_locked(const std::string& path, std::string& content) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && try_write_lock(fd) &&
+        still_at_path(fd, path)) {
+        content = read_all(fd);
+        return fd;
+    }
+    ::close(fd);
+    return -1;
 }
 
 // Writes `bytes` to a new temporary file beside `path` (an unpredictable
@@ -173,7 +256,7 @@ bool node_lock_name_is_program(const std::string& path) {
 std::string node_lock_identity() {
     const pid_t pid = ::getpid();
     return "pid=" + std::to_string(pid) + " start=" + process_start(pid) + " boot=" + boot_id() +
-           " host=" + host_name() + "\n";
+           " host=" + host_name() + " renews=" + std::to_string(kNodeLockRenewMs / 1000) + "\n";
 }
 
 bool node_lock_create(const std::string& path) {
@@ -187,8 +270,11 @@ bool node_lock_create(const std::string& path) {
     const int rc = ::link(temp.c_str(), path.c_str());
     const int err = errno;
     ::unlink(temp.c_str());
-    if (rc == 0) return true;
-    if (err == EPERM || err == EOPNOTSUPP) return create_without_link(path);
+    if (rc == 0 || ((err == EPERM || err == EOPNOTSUPP) && create_without_link(path))) {
+        wrote_lock(path, 0);
+        return true;
+    }
+    if (err == EPERM || err == EOPNOTSUPP) return false;
     if (err != EEXIST) runtime_error(dos_error_for_open(err), path, std::strerror(err));
     // DOS could not create a file where a folder stands either; a FIFO,
     // device or socket at the name is no lock and is never waited for.
@@ -199,28 +285,61 @@ bool node_lock_create(const std::string& path) {
 }
 
 void node_lock_note(const std::string& path, const std::string& note) {
-    replace_file(path, identity_with_note(note));
+    const long renewal = held.path == path ? held.renewal : 0;
+    replace_file(path, identity_with(renewal, note));
+    wrote_lock(path, renewal);
+}
+
+bool node_lock_renew(const std::string& path) {
+    std::string content;
+    const int fd = open_locked(path, content);
+    if (fd < 0) return file_exists(path) && names_this_process(lock_content(path));
+    bool ours = names_this_process(content);
+    if (ours && clock_monotonic_ms() - held.written_ms >= kNodeLockRenewMs) {
+        const long renewal = (held.path == path ? held.renewal : 0) + 1;
+        std::string temp;
+        if (write_temporary(path, identity_with(renewal, parse_identity(content)["note"]), temp)) {
+            if (::rename(temp.c_str(), path.c_str()) == 0)
+                wrote_lock(path, renewal);
+            else
+                ::unlink(temp.c_str());
+        }
+    }
+    ::close(fd);  // also releases the fcntl lock
+    return ours;
+}
+
+void node_lock_release(const std::string& path) {
+    if (file_exists(path) && names_this_process(lock_content(path))) file_delete(path);
 }
 
 bool node_lock_take_over_stale(const std::string& path, std::string& note) {
     note.clear();
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        sightings.erase(path);
+        return false;
+    }
+    // One look without the fcntl lock decides whether the holder is gone;
+    // the rewrite then happens only while the lock still holds that content.
+    const std::string judged = lock_content(path);
+    if (!holder_gone(judged) && !holder_silent_elsewhere(path, judged)) return false;
+    std::string content;
+    const int fd = open_locked(path, content);
     if (fd < 0) return false;
     bool taken = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX) == 0 &&
-        still_at_path(fd, path)) {
-        const std::string content = read_all(fd);
-        if (holder_gone(content)) {
-            const std::string kept = parse_identity(content)["note"];
-            std::string temp;
-            taken = write_temporary(path, identity_with_note(kept), temp) &&
-                    (::rename(temp.c_str(), path.c_str()) == 0 || (::unlink(temp.c_str()), false));
-            if (taken) note = kept;
+    if (content == judged) {
+        const std::string kept = parse_identity(content)["note"];
+        std::string temp;
+        taken = write_temporary(path, identity_with(0, kept), temp) &&
+                (::rename(temp.c_str(), path.c_str()) == 0 || (::unlink(temp.c_str()), false));
+        if (taken) {
+            note = kept;
+            wrote_lock(path, 0);
+            sightings.erase(path);
         }
     }
-    ::close(fd);  // also releases the flock
+    ::close(fd);  // also releases the fcntl lock
     return taken;
 }
 

@@ -2,6 +2,7 @@
 // whose holder is gone, also with several processes trying at once.
 #include "platform/node_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
@@ -28,7 +30,10 @@ class NodeLockTest : public ::testing::Test {
         lock = (dir / "Toolshac").string();
         screen_reset();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        clock_use_real();
+        fs::remove_all(dir);
+    }
     std::string content() const {
         std::ifstream in(lock);
         std::ostringstream s;
@@ -149,6 +154,158 @@ TEST_F(NodeLockTest, NoLockNothingToTakeOver) {
     EXPECT_FALSE(fs::exists(lock));
 }
 
+// ---- between machines: renewal and staleness ------------------------------------
+
+// A lock of a holder on another machine that renews it, at its `renewal`.
+std::string elsewhere(int renewal) {
+    std::string id = on_host(node_lock_identity(), "elsewhere");
+    id.pop_back();
+    id += " renews=10";
+    if (renewal > 0) id += " renewal=" + std::to_string(renewal);
+    return id + "\n";
+}
+
+// One poll of the lock box: the look, then the box's 100 ms wait.
+bool poll_once(const std::string& lock) {
+    const bool taken = node_lock_take_over_stale(lock);
+    clock_advance_ms(100);
+    return taken;
+}
+
+struct SilenceCase {
+    const char* what;
+    std::string content;          // the lock as the other machine leaves it
+    int64_t renewed_for_ms;       // the holder renews it every 10 s this long
+    int64_t taken_after_silence;  // ms of silence after which it is taken; -1 never
+};
+
+// Given a lock from another machine, renewed for a while and then left, we
+// expect the waiter never to take it while it is renewed, to take it once it
+// has been unchanged for exactly a minute of its own polling (not one poll
+// earlier), and never to take one that does not say it is renewed.
+TEST_F(NodeLockTest, AnotherMachinesLockIsTakenOnlyAfterAMinuteUnrenewed) {
+    const SilenceCase cases[] = {
+        {"renewed for five minutes, then silent", elsewhere(0), 5 * 60'000, 60'000},
+        {"silent from the first look", elsewhere(7), 0, 60'000},
+        {"an older door's lock that is never renewed", on_host(node_lock_identity(), "elsewhere"),
+         0, -1},
+        {"no host named", "pid=1 renews=10\n", 0, -1},
+    };
+    for (const SilenceCase& c : cases) {
+        clock_use_fake(2027, 1, 1, 10, 0, 0);
+        write_lock(c.content);
+        int renewal = 0;
+        int64_t since_renewal = 0;
+        for (int64_t t = 0; t < c.renewed_for_ms; t += 100) {
+            if (since_renewal >= 10'000) {
+                write_lock(elsewhere(++renewal));
+                since_renewal = 0;
+            }
+            ASSERT_FALSE(poll_once(lock)) << c.what << " at " << t << " ms";
+            since_renewal += 100;
+        }
+        // From here the lock stays as it is; a renewal resets the silence.
+        const int64_t silence_start = clock_monotonic_ms() - since_renewal;
+        int64_t taken_at = -1;
+        while (taken_at < 0 && clock_monotonic_ms() - silence_start < 3 * 60'000) {
+            const int64_t silent_for = clock_monotonic_ms() - silence_start;
+            if (poll_once(lock)) taken_at = silent_for;
+        }
+        EXPECT_EQ(c.taken_after_silence, taken_at) << c.what;
+        if (taken_at >= 0) {
+            EXPECT_EQ(node_lock_identity(), content()) << c.what;
+        }
+        fs::remove(lock);
+        node_lock_take_over_stale(lock);  // forgets what it saw at the path
+    }
+}
+
+// Given a holder that renews its own lock as it works, we expect the lock
+// rewritten only once ten seconds have passed since it was last written, the
+// count going up each time and the note kept, and a waiter on another
+// machine never seeing a minute without a change.
+TEST_F(NodeLockTest, HolderRenewsEveryTenSecondsKeepingTheNote) {
+    clock_use_fake(2027, 1, 1, 10, 0, 0);
+    ASSERT_TRUE(node_lock_create(lock));
+    const std::string created = content();
+    clock_advance_ms(9'900);
+    EXPECT_TRUE(node_lock_renew(lock));
+    EXPECT_EQ(created, content());
+    clock_advance_ms(100);
+    EXPECT_TRUE(node_lock_renew(lock));
+    std::string first = node_lock_identity();
+    first.insert(first.size() - 1, " renewal=1");
+    EXPECT_EQ(first, content());
+
+    node_lock_note(lock, "winner-recorded:January");
+    clock_advance_ms(10'000);
+    EXPECT_TRUE(node_lock_renew(lock));
+    std::string second = node_lock_identity();
+    second.insert(second.size() - 1, " renewal=2 note=winner-recorded:January");
+    EXPECT_EQ(second, content());
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ("Toolshac", e.path().filename().string());
+}
+
+// Given a holder whose lock was taken over by another node or deleted, we
+// expect renewing to answer false and to leave the lock as it is (never to
+// put its own identity back).
+TEST_F(NodeLockTest, RenewingALockNoLongerOursAnswersFalse) {
+    clock_use_fake(2027, 1, 1, 10, 0, 0);
+    ASSERT_TRUE(node_lock_create(lock));
+    clock_advance_ms(30'000);
+    write_lock(elsewhere(0));
+    EXPECT_FALSE(node_lock_renew(lock));
+    EXPECT_EQ(elsewhere(0), content());
+    fs::remove(lock);
+    EXPECT_FALSE(node_lock_renew(lock));
+    EXPECT_FALSE(fs::exists(lock));
+}
+
+// Given a lock that another node has taken over, we expect releasing ours to
+// leave it; our own is deleted.
+TEST_F(NodeLockTest, ReleaseDeletesOnlyOurLock) {
+    write_lock(elsewhere(3));
+    node_lock_release(lock);
+    EXPECT_EQ(elsewhere(3), content());
+    fs::remove(lock);
+    ASSERT_TRUE(node_lock_create(lock));
+    node_lock_release(lock);
+    EXPECT_FALSE(fs::exists(lock));
+}
+
+// Given a dead holder's lock whose fcntl lock another process holds (it is
+// taking the lock over at this moment), we expect no take-over by us.
+TEST_F(NodeLockTest, NoTakeOverWhileAnotherIsTakingIt) {
+    write_lock(identity_with("pid", std::to_string(dead_pid())));
+    int ready[2], done[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    ASSERT_EQ(0, ::pipe(done));
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        const int fd = ::open(lock.c_str(), O_RDWR);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_SETLK, &range) == 0;
+        char c = locked ? '1' : '0';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+        while (::read(done[0], &c, 1) < 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char c = 0;
+    ASSERT_EQ(1, ::read(ready[0], &c, 1));
+    ASSERT_EQ('1', c);
+    EXPECT_FALSE(node_lock_take_over_stale(lock));
+    ::close(done[1]);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_TRUE(node_lock_take_over_stale(lock));
+}
+
 // Runs `op` in `n` child processes released at the same moment; returns how
 // many answered true.  The children stay alive until all have answered, as a
 // node holding the lock would.
@@ -204,6 +361,23 @@ TEST_F(NodeLockTest, EightProcessesTakingOverOneWins) {
     for (int round = 0; round < 5; ++round) {
         write_lock(stale);
         EXPECT_EQ(1, race(8, node_lock_take_over_stale, lock)) << "round " << round;
+    }
+}
+
+// Two looks a minute apart on the test clock, as a waiter's polls make them.
+bool look_a_minute_apart(const std::string& lock) {
+    clock_use_fake(2027, 1, 1, 10, 0, 0);
+    if (node_lock_take_over_stale(lock)) return true;
+    clock_advance_ms(kNodeLockStaleMs);
+    return node_lock_take_over_stale(lock);
+}
+
+// Given another machine's lock left unrenewed and 8 processes taking it over
+// at once, we expect exactly one to get it.
+TEST_F(NodeLockTest, EightProcessesTakingOverASilentLockOneWins) {
+    for (int round = 0; round < 5; ++round) {
+        write_lock(elsewhere(round));
+        EXPECT_EQ(1, race(8, look_a_minute_apart, lock)) << "round " << round;
     }
 }
 

@@ -3,6 +3,9 @@
 // they touch any data file and look at the month marker again afterwards.
 // A node that dies holding the lock leaves it to the first waiter, which
 // takes it over and finishes the maintenance where the dead node stopped.
+// Nodes on other machines cannot see whether the holder lives, so the holder
+// renews its lock before every step; a holder that finds its lock taken over
+// (it did not renew it for a minute) stops and waits like any other node.
 #include "game/flow/maintenance.h"
 
 #include "door/door_session.h"
@@ -51,7 +54,16 @@ void take_lock_over() {
 void release_lock() {
     door_session.holds_lock = false;
     game.inherited_lock_note.clear();
-    file_delete(door_lock_file_name());
+    node_lock_release(door_lock_file_name());
+}
+
+// Before each step of the maintenance: the lock renewed, or, when another
+// node has taken it over meanwhile, no longer held.
+bool still_holding_lock() {
+    if (node_lock_renew(door_lock_file_name())) return true;
+    door_session.holds_lock = false;
+    game.inherited_lock_note.clear();
+    return false;
 }
 
 void release_lock_if_held() {
@@ -123,8 +135,7 @@ void check_month_marker() {
                 wait_for_maintenance_lock();
             continue;
         }
-        run_monthly_maintenance(marker);
-        return;
+        if (run_monthly_maintenance(marker)) return;
     }
 }
 
@@ -155,15 +166,19 @@ LastMonthWinner name_last_months_winner() {
     return winner;
 }
 
-void run_monthly_maintenance(const MonthMarker& old_marker) {
+bool run_monthly_maintenance(const MonthMarker& old_marker) {
     show_maintenance_box();
     clock_delay(200);
     // Each step leaves files that a node taking over from a dead holder can
     // finish from: until the note, the winner is named again from the same
     // full roster; after it, the champion file already holds him.
+    if (!still_holding_lock()) return false;
     if (game.inherited_lock_note != winner_recorded_note()) close_champion_file();
+    if (!still_holding_lock()) return false;
     node_lock_note(door_lock_file_name(), winner_recorded_note());
     create_empty_roster();
+    if (!still_holding_lock()) return false;
     write_month_marker({game.month_name, game.today, old_marker.reserved});
     release_lock();
+    return true;
 }

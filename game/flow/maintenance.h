@@ -44,5 +44,7 @@ LastMonthWinner name_last_months_winner();
 // month's winner, resets the daily champions, empties the roster, rewrites
 // the marker (keeping `old_marker.reserved`) and releases the lock.  Taken
 // over from a holder that died after naming the winner, it goes on from the
-// roster.
-void run_monthly_maintenance(const MonthMarker& old_marker);
+// roster.  False when another node took the lock over meanwhile (this one
+// had not renewed it for a minute): this node then holds no lock and
+// stopped before its next step.
+bool run_monthly_maintenance(const MonthMarker& old_marker);

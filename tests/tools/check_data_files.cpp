@@ -3,7 +3,8 @@
 // fault and multi-node scripts.
 //
 //   toolshac_check DIR [--names NAME...] [--old OLD_DIR [--writers K] [--may-close]]
-//                      [--winner-of OLD_DIR]
+//                      [--winner-of OLD_DIR] [--standings] [--games NAME=N...]
+//                      [--top-ten]
 //
 // Checks: the roster is a whole number of records; every record decodes with
 // sane values; every name is present exactly once; the champion file is one
@@ -23,6 +24,18 @@
 //
 // With --winner-of: last month's winner in the champion file is the one that
 // the maintenance names from the roster of OLD_DIR.
+//
+// With --standings: every day champion is the one the roster's day scores
+// give (a single best player, "Player's Tied" when two or more share the
+// best score, "Nobody Yet" when nobody scored), with its score text; the
+// all-time record is no lower than any monthly total.
+//
+// With --games: each NAME is in the roster with N hands ended over the
+// month's days (each finished game ends one hand), so a game recorded twice
+// or not at all shows.
+//
+// With --top-ten: prints "top<TAB>rank<TAB>name<TAB>score text" for the
+// roster's first ten in the ranking order.
 //
 // Prints one line per finding and "ok" or "bad"; exit 0 when ok.
 #include <cstdio>
@@ -60,6 +73,9 @@ struct Options {
     std::string winner_of;
     int writers = 1;
     bool may_close = false;
+    bool standings = false;
+    bool top_ten = false;
+    std::vector<std::pair<std::string, int>> games;
 };
 
 Options parse(int argc, char** argv) {
@@ -83,6 +99,23 @@ Options parse(int argc, char** argv) {
         } else if (a == "--may-close") {
             o.may_close = true;
             in_names = false;
+        } else if (a == "--standings") {
+            o.standings = true;
+            in_names = false;
+        } else if (a == "--top-ten") {
+            o.top_ten = true;
+            in_names = false;
+        } else if (a == "--games") {
+            in_names = false;
+            for (; i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0; ++i) {
+                const std::string pair = argv[i + 1];
+                const std::size_t eq = pair.rfind('=');
+                if (eq == std::string::npos) {
+                    report("--games wants NAME=N, not " + pair);
+                    continue;
+                }
+                o.games.emplace_back(pair.substr(0, eq), std::stoi(pair.substr(eq + 1)));
+            }
         } else if (in_names) {
             o.names.push_back(a);
         } else {
@@ -176,6 +209,70 @@ void check_marker(const std::string& marker) {
     if (m.day < 1 || m.day > 31) report("month marker day " + std::to_string(m.day));
 }
 
+// ---- standings from the roster ------------------------------------------
+
+std::vector<PlayerRecord> players_of(const std::string& roster) {
+    std::vector<PlayerRecord> players;
+    for (std::size_t i = 0; i < roster.size() / kPlayerRecordSize; ++i)
+        players.push_back(decode_player_record(record_bytes(roster, i)));
+    return players;
+}
+
+void check_standings(const ChampionRecord& c, const std::vector<PlayerRecord>& players) {
+    for (std::size_t d = 0; d < c.day_champions.size(); ++d) {
+        DayChampion best{"Nobody Yet", 0, "0"};
+        for (const PlayerRecord& p : players) {
+            const int32_t score = p.days[d].score;
+            if (score > best.score)
+                best = {p.name.substr(0, kChampionNameCapacity), score, score_text(score)};
+            else if (score == best.score && score != 0)
+                best.name = "Player's Tied";
+        }
+        const DayChampion& is = c.day_champions[d];
+        if (is.name != best.name || is.score != best.score || is.score_text != best.score_text)
+            report("day " + std::to_string(d + 1) + " champion " +
+                   winner_line(is.name, is.score, is.score_text) + ", the roster gives " +
+                   winner_line(best.name, best.score, best.score_text));
+    }
+    for (const PlayerRecord& p : players)
+        if (p.month_score > c.record_score)
+            report("all-time record " + std::to_string(c.record_score) + " below " + p.name +
+                   "'s " + std::to_string(p.month_score));
+    if (c.record_score_text != score_text(c.record_score))
+        report("all-time record's text " + c.record_score_text + " for " +
+               std::to_string(c.record_score));
+}
+
+void check_games(const std::vector<PlayerRecord>& players,
+                 const std::vector<std::pair<std::string, int>>& games) {
+    for (const auto& [name, count] : games) {
+        int hands = -1;
+        for (const PlayerRecord& p : players) {
+            if (p.name != name) continue;
+            hands = 0;
+            for (const DayEntry& d : p.days) hands += d.hand_number - 1;
+        }
+        if (hands < 0)
+            report("player " + name + " missing from the roster");
+        else if (hands != count)
+            report(name + ": " + std::to_string(hands) + " hands recorded for " +
+                   std::to_string(count) + " games");
+    }
+}
+
+void print_top_ten(const std::string& roster) {
+    const std::vector<PlayerRecord> players = players_of(roster);
+    if (players.empty()) return;
+    RankingTable table;
+    for (std::size_t i = 0; i < players.size(); ++i)
+        table.push_back({static_cast<int32_t>(i), players[i].month_score});
+    rank_by_score(table, static_cast<int32_t>(players.size()) - 1);
+    for (std::size_t r = 0; r < table.size() && r < 10; ++r) {
+        const PlayerRecord& p = players[static_cast<std::size_t>(table[r].position)];
+        std::printf("top\t%zu\t%s\t%s\n", r + 1, p.name.c_str(), score_text(p.month_score).c_str());
+    }
+}
+
 // ---- old or new ---------------------------------------------------------
 
 void check_roster_against(const std::string& now, const std::string& old, const Options& o) {
@@ -261,7 +358,8 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: toolshac_check DIR [--names NAME...] [--old OLD_DIR [--writers K] "
-                     "[--may-close]] [--winner-of OLD_DIR]\n");
+                     "[--may-close]] [--winner-of OLD_DIR] [--standings] [--games NAME=N...] "
+                     "[--top-ten]\n");
         return 2;
     }
     const Options o = parse(argc, argv);
@@ -313,6 +411,9 @@ int main(int argc, char** argv) {
                    ", the roster of last month gives " +
                    winner_line(w.name, w.score, w.score_text));
     }
+    if (o.standings && champion_whole) check_standings(champions, players_of(roster));
+    check_games(players_of(roster), o.games);
+    if (o.top_ten) print_top_ten(roster);
     std::printf("%zu players, %s\n", roster.size() / kPlayerRecordSize,
                 problems == 0 ? "ok" : "bad");
     return problems == 0 ? 0 : 1;

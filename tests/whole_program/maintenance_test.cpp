@@ -957,3 +957,33 @@ INSTANTIATE_TEST_SUITE_P(Maintenance, LockBoxRemote,
                                            LockBoxEnd::sigterm_pty));
 
 }  // namespace
+
+namespace {
+
+// Given a month-end lock left by a node of another machine that no longer
+// renews it, we expect this node at the "another node" box for a minute of
+// its own polling (not taken at once, as a dead holder of this machine's
+// would be), then the month closed by this node: last month's winner from
+// the full roster, the roster empty, no lock left.
+TEST(NodeLock, AnotherMachinesSilentLockIsTakenOverAfterAMinute) {
+    TestMachine m;
+    new_year_machine(m);
+    m.write_file("Toolshac.log", marker_image("December", 31, 0));
+    m.write_file("Toolshac.Dat", roster_image({{"BO TWO", 300}, {"AL ONE", 400}}));
+    m.write_file("Toolshac.Cmp", champion_image());
+    std::string lock = identity_with_pid(dead_pid());
+    lock.replace(lock.find("host="), std::string::npos, "host=elsewhere renews=10 renewal=4\n");
+    m.write_file("Toolshac", lock);
+
+    EXPECT_EQ(0, run_to_menu_and_back(m));
+    EXPECT_GE(m.elapsed_ms(), kNodeLockStaleMs);
+    EXPECT_LT(m.elapsed_ms(), kNodeLockStaleMs + 10'000);
+    const ChampionRecord after = decode_champion_record(m.read_file("Toolshac.Cmp"));
+    EXPECT_EQ("AL ONE", after.last_month_name);
+    EXPECT_EQ(400, after.last_month_score);
+    EXPECT_EQ("", m.read_file("Toolshac.Dat"));
+    EXPECT_EQ("January", decode_month_marker(m.read_file("Toolshac.log")).month_name);
+    EXPECT_FALSE(m.has_file("Toolshac"));
+}
+
+}  // namespace
