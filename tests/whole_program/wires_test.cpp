@@ -439,6 +439,7 @@ TEST(StalledCaller, SigtermEndsTheDoorBlockedOnItsOutput) {
 // seconds.  The sysop's console on a pty tells the two ends apart: the time
 // limit ends a call silently, the stall rule as carrier loss.
 struct StalledRun {
+    bool reached_the_board = false;
     int code = -1;
     std::string console;
     bool recorded_nothing = false;
@@ -488,6 +489,7 @@ StalledRun stall_a_caller(const std::string& max_time, int reads_at_the_board_ms
         if (caller.wait_for("M A I N   M E N U")) {
             caller.send("1");
             if (caller.wait_for("Cards Left")) {
+                run.reached_the_board = true;
                 caller.wait_for("\x01", reads_at_the_board_ms);  // reads on, then stalls
                 before = snapshot(m);
                 caller.send(std::string(3000, 'R'));  // and never reads again
@@ -508,7 +510,14 @@ StalledRun stall_a_caller(const std::string& max_time, int reads_at_the_board_ms
 // output: code 0, no carrier message, before the stall rule would have.
 TEST(StalledCaller, TheTimeLimitEndsAStalledOneMinuteCall) {
     if (faketime_library().empty()) GTEST_SKIP() << "libfaketime missing";
-    const StalledRun run = stall_a_caller("MAXTIME 1", 4000);
+    // The sped-up minute is short: on a loaded machine the start-up alone
+    // may use it up before the board, so the run is tried again then.
+    StalledRun run;
+    for (int attempt = 0; attempt < 3 && !run.reached_the_board; ++attempt)
+        run = stall_a_caller("MAXTIME 1", 4000);
+    ASSERT_TRUE(run.reached_the_board)
+        << "the call never reached the board; the console's last bytes: "
+        << run.console.substr(run.console.size() > 600 ? run.console.size() - 600 : 0);
     EXPECT_EQ(0, run.code);
     const std::size_t at = run.console.find("Carrier Dropped");
     EXPECT_EQ(std::string::npos, at) << "the time limit, silent: "
