@@ -94,29 +94,6 @@ DayBytes day_bytes(const std::string& record, int day) {
     return {record[at] == 1, le32(record, at + 1), le16(record, at + 5), le16(record, at + 7)};
 }
 
-// The caller's terminal (libvterm, fed every byte sent) shows the local rows
-// 1-24.  The suit glyphs, bytes 3-6, are control bytes to an ANSI emulator:
-// they are fed as stand-in glyphs (Φ Θ Ω δ) that these screens never use.
-void expect_caller_sees_local(const TestMachine& m) {
-    std::string shown = m.sent();
-    for (char& c : shown)
-        if (c >= 3 && c <= 6) c = static_cast<char>(0xE8 + (c - 3));
-    CallerScreen caller;
-    caller.feed(shown);
-    for (int y = 1; y <= 24; ++y)
-        for (int x = 1; x <= 80; ++x) {
-            const CellView l = m.cell(x, y);
-            const CellView r = caller.cell(x, y);
-            const int want = l.ch >= 3 && l.ch <= 6 ? 0xE8 + (l.ch - 3) : l.ch;
-            ASSERT_EQ(want, r.ch) << "(" << x << ", " << y << ")\nlocal:  " << m.row_utf8(y)
-                                  << "\ncaller: " << caller.row_utf8(y);
-            ASSERT_EQ(l.back, r.back) << "background at (" << x << ", " << y << ")";
-            if (l.ch != ' ') {
-                ASSERT_EQ(l.fore, r.fore) << "foreground at (" << x << ", " << y << ")";
-            }
-        }
-}
-
 // The face of a card as the board shows it: rank and suit glyph.
 std::string top_line(CardCode c) {
     static const char* kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
