@@ -11,6 +11,7 @@
 #include "game/flow/play_loop.h"
 #include "game/screen/screen.h"
 #include "game/standings/standings_fixture_test.h"
+#include "tests/support/card_names.h"
 
 namespace {
 
@@ -522,9 +523,7 @@ namespace {
 // A hand that plays out with thirteen "4"s: each group of four is one rank in
 // the order ♦ ♥ ♠ ♣, so the first and the top card of each window match.
 std::string group_of(int rank) {
-    static const char* kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
-                                     "9", "10", "J", "Q", "K", "A"};
-    const std::string r = kRanks[rank];
+    const std::string r = kRankTexts[rank];
     return r + "♦ " + r + "♥ " + r + "♠ " + r + "♣ ";
 }
 
