@@ -4,6 +4,7 @@
 
 #include "game/cards/board.h"
 #include "game/standings/standings_fixture_test.h"
+#include "tests/support/card_names.h"
 
 namespace {
 
@@ -23,17 +24,14 @@ class CardFacesTest : public StandingsScreenTest {
     std::string line(int x, int y, int width = 5) const { return screen_text(x, y, width); }
 };
 
-const char* const kRanks[13] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
-const char kGlyphs[4] = {4, 5, 3, 6};  // ♦ ♣ ♥ ♠ in code page 437
-
 // The face of a card worked out from its rank and suit.
 std::string top_of(int code) {
-    const std::string r = kRanks[code % 13];
-    return r + kGlyphs[code / 13] + std::string(4 - r.size(), ' ');
+    const std::string r = kRankTexts[code % 13];
+    return r + kSuitGlyphs[code / 13] + std::string(4 - r.size(), ' ');
 }
 std::string bottom_of(int code) {
-    const std::string r = kRanks[code % 13];
-    return std::string(4 - r.size(), ' ') + kGlyphs[code / 13] + r;
+    const std::string r = kRankTexts[code % 13];
+    return std::string(4 - r.size(), ' ') + kSuitGlyphs[code / 13] + r;
 }
 
 CardRow row_of(std::vector<CardCode> cards) {
@@ -60,7 +58,7 @@ TEST_F(CardFacesTest, AllFiftyTwoFacesInBothVersions) {
             card_cursor = CardCursor{49, 8};
             ASSERT_EQ(0, run([&] { paint_card(static_cast<CardCode>(code)); }));
             EXPECT_EQ(top_of(code), line(49, 8));
-            EXPECT_EQ(std::string("  ") + kGlyphs[code / 13] + "  ", line(49, 9));
+            EXPECT_EQ(std::string("  ") + kSuitGlyphs[code / 13] + "  ", line(49, 9));
             EXPECT_EQ(bottom_of(code), line(49, 10));
             const bool red = code / 13 == 0 || code / 13 == 2;
             for (int y = 8; y <= 10; ++y)
@@ -127,7 +125,7 @@ TEST_F(CardFacesTest, WindowsOfOneToFourCards) {
             const bool top = i + 1 == n;
             const int width = top ? 5 : 3;
             EXPECT_EQ(top_of(shown[i]).substr(0, width), line(x, 12, width));
-            EXPECT_EQ((std::string("  ") + kGlyphs[shown[i] / 13] + "  ").substr(0, width),
+            EXPECT_EQ((std::string("  ") + kSuitGlyphs[shown[i] / 13] + "  ").substr(0, width),
                       line(x, 13, width));
             EXPECT_EQ(bottom_of(shown[i]).substr(0, width), line(x, 14, width));
             if (!top)

@@ -5,31 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/cards/cards.h"
+#include "tests/support/card_names.h"
 
 // "5♦ 9♣ 2♦ K♦" as card codes.
 inline std::vector<CardCode> cards(const std::string& text) {
-    static const std::string kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
-                                           "9", "10", "J", "Q", "K", "A"};
-    static const std::string kSuits[4] = {"♦", "♣", "♥", "♠"};
     std::vector<CardCode> out;
     std::istringstream words(text);
     std::string w;
     while (words >> w) {
-        int suit = -1, rank = -1;
-        for (int s = 0; s < 4; ++s)
-            if (w.size() > kSuits[s].size() &&
-                w.compare(w.size() - kSuits[s].size(), kSuits[s].size(), kSuits[s]) == 0)
-                suit = s;
-        const std::string r = w.substr(0, w.size() - kSuits[std::max(suit, 0)].size());
-        for (int i = 0; i < 13; ++i)
-            if (kRanks[i] == r) rank = i;
-        EXPECT_TRUE(suit >= 0 && rank >= 0) << "bad card " << w;
-        out.push_back(static_cast<CardCode>(suit * 13 + rank));
+        const std::optional<CardCode> card = card_from_name(w);
+        EXPECT_TRUE(card.has_value()) << "bad card " << w;
+        out.push_back(card.value_or(0));
     }
     return out;
 }

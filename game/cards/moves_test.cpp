@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "game/cards/hand_builder_test.h"
+#include "tests/support/card_names.h"
 
 namespace {
-
-std::string card_name(CardCode c) {
-    static const char* kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
-                                     "9", "10", "J", "Q", "K", "A"};
-    static const char* kSuits[4] = {"♦", "♣", "♥", "♠"};
-    return std::string(kRanks[card_rank(c)]) + kSuits[card_suit(c)];
-}
 
 std::string window_text(const CardRow& r) {
     std::string out;

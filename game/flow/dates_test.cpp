@@ -1,19 +1,22 @@
 // The date helpers, the score texts and the two score fields of the board.
 #include "game/flow/dates.h"
 
+#include <utility>
+
 #include "game/flow/day_panel.h"
 #include "game/standings/standings_fixture_test.h"
 
 namespace {
 
+// Given each day of a month, we expect the suffix written after it.
 TEST(OrdinalSuffix, EveryDayOfTheMonth) {
-    for (int day = 1; day <= 31; ++day) {
-        const char* want = "th";
-        if (day == 1 || day == 21 || day == 31) want = "st";
-        if (day == 2 || day == 22) want = "nd";
-        if (day == 3 || day == 23) want = "rd";
-        EXPECT_EQ(want, ordinal_suffix(day)) << day;
-    }
+    const std::pair<int, const char*> days[] = {
+        {1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},  {5, "th"},  {6, "th"},  {7, "th"},
+        {8, "th"},  {9, "th"},  {10, "th"}, {11, "th"}, {12, "th"}, {13, "th"}, {14, "th"},
+        {15, "th"}, {16, "th"}, {17, "th"}, {18, "th"}, {19, "th"}, {20, "th"}, {21, "st"},
+        {22, "nd"}, {23, "rd"}, {24, "th"}, {25, "th"}, {26, "th"}, {27, "th"}, {28, "th"},
+        {29, "th"}, {30, "th"}, {31, "st"}};
+    for (const auto& [day, want] : days) EXPECT_EQ(want, ordinal_suffix(day)) << day;
 }
 
 struct MonthCase {

@@ -137,33 +137,12 @@ class StandingsScreenTest : public ::testing::Test {
     // The caller's screen, rebuilt by libvterm from every byte sent, shows
     // the same characters and colours as the local rows 1 to 24.
     void expect_caller_sees_local() const {
-        // The suit glyphs are CP437 bytes 3-6, which a BBS terminal shows
-        // as glyphs and libvterm would take as control bytes: they are fed
-        // as stand-in glyphs (Φ Θ Ω δ) that these screens never use.
-        std::string shown = sent_;
-        for (char& c : shown)
-            if (c >= 3 && c <= 6) c = static_cast<char>(0xE8 + (c - 3));
-        CallerScreen caller;
-        caller.feed(shown);
-        for (int y = 1; y <= 24; ++y) {
-            for (int x = 1; x <= kScreenColumns; ++x) {
-                const Cell& local = screen_cell(x, y);
-                const CellView remote = caller.cell(x, y);
-                const int want = local.ch >= 3 && local.ch <= 6 ? 0xE8 + (local.ch - 3) : local.ch;
-                ASSERT_EQ(want, remote.ch)
-                    << "char at (" << x << ", " << y << ")\nlocal:  " << row(y)
-                    << "\ncaller: " << caller.row_utf8(y);
-                if (local.ch == ' ') {  // a blank shows only its background
-                    ASSERT_EQ((local.attr >> 4) & 0x07, remote.back)
-                        << "background of blank at (" << x << ", " << y << ")";
-                    continue;
-                }
-                ASSERT_EQ(local.attr & 0x0F, remote.fore)
-                    << "foreground at (" << x << ", " << y << ")";
-                ASSERT_EQ((local.attr >> 4) & 0x07, remote.back)
-                    << "background at (" << x << ", " << y << ")";
-            }
-        }
+        ::expect_caller_sees_local(
+            [](int x, int y) {
+                const Cell& c = screen_cell(x, y);
+                return CellView{c.ch, c.attr & 0x0F, (c.attr >> 4) & 0x07, (c.attr & 0x80) != 0};
+            },
+            sent_);
     }
 
     const std::string& sent() const { return sent_; }

@@ -95,23 +95,55 @@ std::string CallerScreen::row_utf8(int y) const {
     return cp437::to_utf8(bytes, false);
 }
 
-void expect_caller_matches_local(const TestMachine& m, const CallerScreen& caller) {
+namespace {
+
+// The suit glyphs' stand-ins, CP437 0xE8-0xEB.
+uint8_t stand_in(uint8_t ch) {
+    return ch >= 3 && ch <= 6 ? static_cast<uint8_t>(0xE8 + (ch - 3)) : ch;
+}
+
+std::string local_row_utf8(const CellAt& local, int y) {
+    std::string bytes;
+    for (int x = 1; x <= 80; ++x) bytes += static_cast<char>(local(x, y).ch);
+    return cp437::to_utf8(bytes, false);
+}
+
+void expect_caller_shows(const CellAt& local, const CallerScreen& caller, bool suits_as_stand_ins) {
     for (int y = 1; y <= 24; ++y) {
         for (int x = 1; x <= 80; ++x) {
-            const CellView l = m.cell(x, y);
+            const CellView l = local(x, y);
             const CellView r = caller.cell(x, y);
-            ASSERT_EQ(l.ch, r.ch) << "character at (" << x << ", " << y
-                                  << ")\nlocal:  " << m.row_utf8(y)
+            const uint8_t want = suits_as_stand_ins ? stand_in(l.ch) : l.ch;
+            ASSERT_EQ(want, r.ch) << "character at (" << x << ", " << y
+                                  << ")\nlocal:  " << local_row_utf8(local, y)
                                   << "\ncaller: " << caller.row_utf8(y);
             if (l.ch == ' ') {
                 ASSERT_EQ(l.back, r.back) << "background of blank at (" << x << ", " << y << ")";
                 continue;
             }
             ASSERT_EQ(l.fore, r.fore)
-                << "foreground at (" << x << ", " << y << ")\nlocal: " << m.row_utf8(y);
+                << "foreground at (" << x << ", " << y << ")\nlocal: " << local_row_utf8(local, y);
             ASSERT_EQ(l.back, r.back)
-                << "background at (" << x << ", " << y << ")\nlocal: " << m.row_utf8(y);
+                << "background at (" << x << ", " << y << ")\nlocal: " << local_row_utf8(local, y);
             ASSERT_EQ(l.blink, r.blink) << "blink at (" << x << ", " << y << ")";
         }
     }
+}
+
+}  // namespace
+
+void expect_caller_sees_local(const CellAt& local, const std::string& sent) {
+    std::string shown = sent;
+    for (char& c : shown) c = static_cast<char>(stand_in(static_cast<uint8_t>(c)));
+    CallerScreen caller;
+    caller.feed(shown);
+    expect_caller_shows(local, caller, true);
+}
+
+void expect_caller_sees_local(const TestMachine& m) {
+    expect_caller_sees_local([&m](int x, int y) { return m.cell(x, y); }, m.sent());
+}
+
+void expect_caller_matches_local(const TestMachine& m, const CallerScreen& caller) {
+    expect_caller_shows([&m](int x, int y) { return m.cell(x, y); }, caller, false);
 }

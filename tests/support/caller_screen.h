@@ -2,6 +2,7 @@
 // independent terminal emulator, so tests see what a caller would see.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tests/support/test_machine.h"
@@ -27,6 +28,20 @@ class CallerScreen {
     VTerm* vt_;
 };
 
-// Checks that the caller's rows 1-24 show the same characters and colours as
-// the local screen of the machine.
+// A local cell by 1-based column and row: TestMachine::cell, or the text
+// screen's cell turned into a CellView.
+using CellAt = std::function<CellView(int x, int y)>;
+
+// Checks that the caller's rows 1-24, rebuilt from `sent`, show what the
+// local screen shows: the character and the background of every cell, and
+// the foreground and the blink of every cell that is not blank (a blank
+// shows no foreground).  The suit glyphs, CP437 bytes 3-6, are control bytes to
+// an ANSI emulator though a BBS terminal draws them: they are fed, and
+// compared, as stand-in glyphs (Φ Θ Ω δ) that the door's screens never use.
+void expect_caller_sees_local(const CellAt& local, const std::string& sent);
+// The same for the machine's local screen and every byte it sent.
+void expect_caller_sees_local(const TestMachine& m);
+
+// Checks that a caller's screen fed by the test itself shows the machine's
+// rows 1-24 in full (characters, colours and blink), with no stand-ins.
 void expect_caller_matches_local(const TestMachine& m, const CallerScreen& caller);

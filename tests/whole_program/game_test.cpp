@@ -10,6 +10,7 @@
 #include "game/records/records.h"
 #include "platform/cp437.h"
 #include "tests/support/caller_screen.h"
+#include "tests/support/card_names.h"
 #include "tests/support/test_machine.h"
 #include "tests/whole_program/hand_solver.h"
 
@@ -94,37 +95,6 @@ DayBytes day_bytes(const std::string& record, int day) {
     return {record[at] == 1, le32(record, at + 1), le16(record, at + 5), le16(record, at + 7)};
 }
 
-// The caller's terminal (libvterm, fed every byte sent) shows the local rows
-// 1-24.  The suit glyphs, bytes 3-6, are control bytes to an ANSI emulator:
-// they are fed as stand-in glyphs (Φ Θ Ω δ) that these screens never use.
-void expect_caller_sees_local(const TestMachine& m) {
-    std::string shown = m.sent();
-    for (char& c : shown)
-        if (c >= 3 && c <= 6) c = static_cast<char>(0xE8 + (c - 3));
-    CallerScreen caller;
-    caller.feed(shown);
-    for (int y = 1; y <= 24; ++y)
-        for (int x = 1; x <= 80; ++x) {
-            const CellView l = m.cell(x, y);
-            const CellView r = caller.cell(x, y);
-            const int want = l.ch >= 3 && l.ch <= 6 ? 0xE8 + (l.ch - 3) : l.ch;
-            ASSERT_EQ(want, r.ch) << "(" << x << ", " << y << ")\nlocal:  " << m.row_utf8(y)
-                                  << "\ncaller: " << caller.row_utf8(y);
-            ASSERT_EQ(l.back, r.back) << "background at (" << x << ", " << y << ")";
-            if (l.ch != ' ') {
-                ASSERT_EQ(l.fore, r.fore) << "foreground at (" << x << ", " << y << ")";
-            }
-        }
-}
-
-// The face of a card as the board shows it: rank and suit glyph.
-std::string top_line(CardCode c) {
-    static const char* kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
-                                     "9", "10", "J", "Q", "K", "A"};
-    static const char kGlyphs[4] = {4, 5, 3, 6};
-    return std::string(kRanks[card_rank(c)]) + kGlyphs[card_suit(c)];
-}
-
 // ---- the board from the menu -------------------------------------------------
 
 // Given "1" at the menu, we expect the board, the day panel of today and four
@@ -160,7 +130,7 @@ TEST(Game, MenuChoiceOneDrawsTheBoardAndDeals) {
     // The four dealt cards from column 49 of row 8, the top one whole.
     for (int i = 0; i < 4; ++i) {
         const CardCode c = game_state.main_hand.cards[static_cast<std::size_t>(i)];
-        const std::string face = top_line(c);
+        const std::string face = card_face(c);
         EXPECT_EQ(face, m.text(49 + 4 * i, 8, static_cast<int>(face.size()))) << i;
         const int fore = card_suit(c) % 2 == 0 ? 4 : 0;
         EXPECT_EQ(fore, m.cell(49 + 4 * i, 8).fore) << i;

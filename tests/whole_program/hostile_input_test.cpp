@@ -51,24 +51,6 @@ void quit_the_hand(TestMachine& m) {
     m.caller_types("Q").wait_for_text("Hands Remaining").caller_types("Q");
 }
 
-// What the caller's terminal (libvterm) shows after every byte sent; the
-// suit glyphs, bytes 3-6, are fed as stand-ins that these screens never use.
-void expect_caller_sees_local(const TestMachine& m) {
-    std::string shown = m.sent();
-    for (char& c : shown)
-        if (c >= 3 && c <= 6) c = static_cast<char>(0xE8 + (c - 3));
-    CallerScreen caller;
-    caller.feed(shown);
-    for (int y = 1; y <= 24; ++y)
-        for (int x = 1; x <= 80; ++x) {
-            const int l = m.cell(x, y).ch;
-            const int want = l >= 3 && l <= 6 ? 0xE8 + (l - 3) : l;
-            ASSERT_EQ(want, caller.cell(x, y).ch)
-                << "(" << x << ", " << y << ")\nlocal:  " << m.row_utf8(y)
-                << "\ncaller: " << caller.row_utf8(y);
-        }
-}
-
 // Every ESC the caller got starts one of the door's own sequences: ESC "["
 // with digits and semicolons and a final letter of cursor, erase or colour
 // (H, f, J, K, m, A-D, s, u) or the RIP query's "!"; no BEL, no OSC, no

@@ -57,12 +57,6 @@ void remote_setup(TestMachine& m) {
     m.wait_ms(3000).caller_types(" ");
 }
 
-void expect_caller_sees_local(const TestMachine& m) {
-    CallerScreen caller;
-    caller.feed(m.sent());
-    expect_caller_matches_local(m, caller);
-}
-
 // Given menu choices 2 to 5 typed by the caller, each screen shows on both
 // sides and a key brings the menu back.
 TEST(StandingsRun, MenuChoicesTwoToFive) {
