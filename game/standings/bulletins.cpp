@@ -14,6 +14,7 @@
 #include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
+#include "game/screen/screen.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
@@ -21,6 +22,8 @@
 #include "platform/system_log.h"
 
 namespace {
+
+using namespace colour;
 
 constexpr int kListedPlayers = 10;
 constexpr std::size_t kMaxLine = 255;
@@ -195,16 +198,16 @@ void show_bulletin_error() {
     draw_message_box(true);
     door_goto(23, 12);
     door_print("   ");
-    put("   ERROR", 12);
-    put(" Writing Bulletins!   ", 15);
+    put("   ERROR", light_red);
+    put(" Writing Bulletins!   ", white);
     door_print("  ");
     door_goto(23, 14);
     door_print("   ");
-    put(" Please Notify Sysop That The ", 14);
+    put(" Please Notify Sysop That The ", yellow);
     door_print("  ");
     door_goto(23, 15);
     door_print("   ");
-    put("  Bulletin Path Is Invalid..  ", 14);
+    put("  Bulletin Path Is Invalid..  ", yellow);
     door_print("  ");
     door_read_key();
 }

@@ -11,6 +11,7 @@
 #include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
+#include "game/screen/screen.h"
 #include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
@@ -18,6 +19,8 @@
 #include "platform/watch_server.h"
 
 namespace {
+
+using namespace colour;
 
 constexpr int kScoresPerPage = 15;
 constexpr int kFirstRow = 6;
@@ -34,10 +37,10 @@ int column_for_month(const int (&columns)[12]) {
 void draw_title(const int (&columns)[12], std::string_view name) {
     door_clear_screen();
     door_goto(column_for_month(columns), 1);
-    put("* ", 12);
-    put(game.month_name, 14);
-    put(name, 15);
-    door_set_color(12, 0);
+    put("* ", light_red);
+    put(game.month_name, yellow);
+    put(name, white);
+    door_set_color(light_red, black);
     door_print_line(" *");
 }
 
@@ -55,13 +58,13 @@ std::string day_with_suffix(int day) {
 
 void draw_champs_frame() {
     door_goto(27, 2);
-    door_set_color(4, 0);
+    door_set_color(red, black);
     door_print_line(repeat("─"_cp, 28));
     const std::string rule = "  " + repeat("▀"_cp, 76);
     line_at(3, rule);
-    door_set_color(14, 0);
+    door_set_color(yellow, black);
     line_at(4, "  Day  Player                    Score    Day  Player                    Score");
-    door_set_color(4, 0);
+    door_set_color(red, black);
     line_at(5, rule);
     door_goto(1, 22);
     door_print(rule);
@@ -72,40 +75,40 @@ void print_champion(int day, const DayChampion& champion) {
     const int column = day % 2 == 1 ? 3 : 43;
     const int row = kFirstRow + (day - 1) / 2;
     door_goto(column, row);
-    put(day_with_suffix(day), 15);
+    put(day_with_suffix(day), white);
     door_goto(column + 5, row);
-    put(champion.name, 14);
+    put(champion.name, yellow);
     door_goto(right_aligned_column(champion.score_text, column + 35), row);
-    put(champion.score_text, 12);
+    put(champion.score_text, light_red);
 }
 
 // ---- Daily Scores ----
 
 void draw_scores_frame(int day) {
     door_goto(26, 2);
-    door_set_color(4, 0);
+    door_set_color(red, black);
     door_print_line(repeat("─"_cp, 28));
     line_at(3, std::string(13, ' ') + repeat("▀"_cp, 53));
-    door_set_color(14, 0);
+    door_set_color(yellow, black);
     line_at(4, "                   Player          Day -             Score");
-    door_set_color(4, 0);
+    door_set_color(red, black);
     line_at(5, std::string(18, ' ') + repeat("─"_cp, 41));
     line_at(21, std::string(13, ' ') + repeat("▄"_cp, 53));
     door_goto(42, 4);
-    put(day_with_suffix(day), 15);
+    put(day_with_suffix(day), white);
 }
 
 void print_day_score(int row, const StandingsRow& p) {
     door_goto(20, row);
-    put(shown_text(p.name()), 15);
+    put(shown_text(p.name()), white);
     if (!p.started) {
         door_goto(49, row);
-        put("Not Played", 12);
+        put("Not Played", light_red);
         return;
     }
     const std::string text = score_text(p.day_score);
     door_goto(right_aligned_column(text, 58), row);
-    door_set_color(12, 0);
+    door_set_color(light_red, black);
     door_print_line(text);
 }
 
@@ -115,7 +118,7 @@ bool list_day_scores(DosFile& roster, RankedRoster& ranked) {
         roster, ranked,
         {kScoresPerPage, kFirstRow,
          [] {
-             return more_wanted(shade(14, 15), {20, kFirstRow, kScoresPerPage, false});
+             return more_wanted(shade(yellow, white), {20, kFirstRow, kScoresPerPage, false});
          },
          [](int32_t, int row, const StandingsRow& p) { print_day_score(row, p); }});
 }

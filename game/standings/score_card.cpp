@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace colour;
+
 constexpr int kPlayersPerPage = 11;
 constexpr int kFirstListRow = 6;
 
@@ -34,26 +36,26 @@ int title_column() {
 void draw_title() {
     door_clear_screen();
     door_goto(title_column(), 1);
-    put("* ", shade(12, 7));
-    put(game.month_name, shade(14, 7));
-    put(" Score Card", 15);
-    door_set_color(shade(12, 7), 0);
+    put("* ", shade(light_red, light_grey));
+    put(game.month_name, shade(yellow, light_grey));
+    put(" Score Card", white);
+    door_set_color(shade(light_red, light_grey), black);
     door_print_line(" *");
 }
 
 void draw_frame() {
-    const int rule = shade(4, 7);
+    const int rule = shade(red, light_grey);
     door_goto(1, 2);
     put(repeat("▀"_cp, 80), rule);
     door_goto(1, 3);
-    door_set_color(shade(15, 7), 0);
+    door_set_color(shade(white, light_grey), black);
     door_print_line(
         "  Place    Player's         Last    Days   Hands  Free     Today's       Total ");
     door_goto(1, 4);
     door_print_line(
         "             Name          Played  Played   Won   Hands     Score        Score ");
     door_goto(1, 5);
-    door_set_color(rule, 0);
+    door_set_color(rule, black);
     door_print_line("  " + repeat("─"_cp, 76));
     door_goto(1, 17);
     door_print(" " + repeat("═"_cp, 78));
@@ -73,10 +75,10 @@ int half_length(const std::string& name, const std::string& score_text) {
 void print_champion_line(int column, int row, std::string_view lead, const std::string& name,
                          const std::string& score_text) {
     door_goto(column < 1 ? 1 : column, row);
-    put(lead, 15);
-    put(name, shade(12, 15));
-    put(" With ", 15);
-    put(score_text, shade(14, 15));
+    put(lead, white);
+    put(name, shade(light_red, white));
+    put(" With ", white);
+    put(score_text, shade(yellow, white));
 }
 
 void draw_champion_lines(const ChampionRecord& champions) {
@@ -96,18 +98,18 @@ void print_score_ending_at(int32_t score, int32_t limit, int end_column, int row
 }
 
 void print_player_row(int32_t place, int row, const StandingsRow& p) {
-    door_set_color(15, 0);
+    door_set_color(white, black);
     door_print_at(place > 9 ? 3 : 4, row, std::to_string(place) + ".");
     door_goto(8, row);
-    put(shown_text(p.name()), shade(14, 15));
-    door_set_color(15, 0);
+    put(shown_text(p.name()), shade(yellow, white));
+    door_set_color(white, black);
     std::string last = std::to_string(p.last_day);
     if (p.last_day >= 1 && p.last_day <= 31) last += ordinal_suffix(p.last_day);
     door_print_at(p.last_day > 9 ? 29 : 30, row, last);
     door_print_at(p.days_played > 9 ? 38 : 39, row, std::to_string(p.days_played));
     door_print_at(46, row, std::to_string(p.hands_won));
     door_print_at(53, row, std::to_string(p.free_hands_won));
-    door_set_color(shade(14, 15), 0);
+    door_set_color(shade(yellow, white), black);
     print_score_ending_at(p.day_score, 1000000, 65, row);
     print_score_ending_at(p.month_score, 100000000, 78, row);
 }
@@ -118,16 +120,16 @@ bool list_players(DosFile& roster, RankedRoster& ranked) {
         roster, ranked,
         {kPlayersPerPage, kFirstListRow,
          [] {
-             return more_wanted(shade(14, 15), {3, kFirstListRow, kPlayersPerPage, true});
+             return more_wanted(shade(yellow, white), {3, kFirstListRow, kPlayersPerPage, true});
          },
          print_player_row});
 }
 
 void print_press_any_key() {
     door_goto(32, 23);
-    put("* ", 15);
-    put("Press Any Key ", shade(14, 15));
-    put("*", 15);
+    put("* ", white);
+    put("Press Any Key ", shade(yellow, white));
+    put("*", white);
 }
 
 }  // namespace
