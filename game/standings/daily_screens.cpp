@@ -12,6 +12,7 @@
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
 #include "game/screen/screen.h"
+#include "game/standings/month_titles.h"
 #include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
@@ -25,18 +26,9 @@ using namespace colour;
 constexpr int kScoresPerPage = 15;
 constexpr int kFirstRow = 6;
 
-// Title columns, January to December.
-constexpr int kChampsTitleColumn[12] = {29, 28, 30, 30, 31, 30, 30, 30, 28, 29, 28, 28};
-constexpr int kScoresTitleColumn[12] = {28, 27, 29, 29, 30, 29, 29, 29, 27, 28, 27, 27};
-
-int column_for_month(const int (&columns)[12]) {
-    const int m = game.month_number;
-    return columns[m >= 1 && m <= 12 ? m - 1 : 0];
-}
-
-void draw_title(const int (&columns)[12], std::string_view name) {
+void draw_title(int column, std::string_view name) {
     door_clear_screen();
-    door_goto(column_for_month(columns), 1);
+    door_goto(column, 1);
     put("* ", light_red);
     put(game.month_name, yellow);
     put(name, white);
@@ -127,7 +119,7 @@ bool list_day_scores(DosFile& roster, RankedRoster& ranked) {
 
 void show_daily_champs() {
     const WatchActivity activity("daily champions");
-    draw_title(kChampsTitleColumn, " Daily Champs");
+    draw_title(daily_champs_title_column(game.month_number), " Daily Champs");
     draw_champs_frame();
     const ChampionRecord champions = with_shown_texts(read_champion_record());
     for (int day = 1; day <= game.days_in_month && day <= kDaysInRecord; ++day)
@@ -139,7 +131,7 @@ void show_daily_champs() {
 void show_daily_scores(int16_t day) {
     const WatchActivity activity("daily scores");
     if (day < 1 || day > kDaysInRecord) return;  // the menu asks until it is a day of the month
-    draw_title(kScoresTitleColumn, " Daily Scores");
+    draw_title(daily_scores_title_column(game.month_number), " Daily Scores");
     draw_scores_frame(day);
     DosFile roster = open_read(kRosterFileName);
     RankedRoster ranked = rank_roster_rows_by_day(roster, day);

@@ -12,8 +12,10 @@
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
 #include "game/screen/screen.h"
+#include "game/standings/month_titles.h"
 #include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
+#include "game/standings/score_columns.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
 #include "platform/watch_server.h"
@@ -25,17 +27,9 @@ using namespace colour;
 constexpr int kPlayersPerPage = 11;
 constexpr int kFirstListRow = 6;
 
-// The title's column, January to December.
-constexpr int kTitleColumn[12] = {29, 29, 30, 30, 32, 31, 31, 30, 28, 29, 29, 29};
-
-int title_column() {
-    const int m = game.month_number;
-    return m >= 1 && m <= 12 ? kTitleColumn[m - 1] : kTitleColumn[0];
-}
-
 void draw_title() {
     door_clear_screen();
-    door_goto(title_column(), 1);
+    door_goto(score_card_title_column(game.month_number), 1);
     put("* ", shade(light_red, light_grey));
     put(game.month_name, shade(yellow, light_grey));
     put(" Score Card", white);
@@ -49,11 +43,9 @@ void draw_frame() {
     put(repeat("▀"_cp, 80), rule);
     door_goto(1, 3);
     door_set_color(shade(white, light_grey), black);
-    door_print_line(
-        "  Place    Player's         Last    Days   Hands  Free     Today's       Total ");
+    door_print_line(std::string(kScoreColumns.heading1) + " ");
     door_goto(1, 4);
-    door_print_line(
-        "             Name          Played  Played   Won   Hands     Score        Score ");
+    door_print_line(std::string(kScoreColumns.heading2) + " ");
     door_goto(1, 5);
     door_set_color(rule, black);
     door_print_line("  " + repeat("─"_cp, 76));
@@ -98,20 +90,21 @@ void print_score_ending_at(int32_t score, int32_t limit, int end_column, int row
 }
 
 void print_player_row(int32_t place, int row, const StandingsRow& p) {
+    const ScoreColumns& c = kScoreColumns;
     door_set_color(white, black);
-    door_print_at(place > 9 ? 3 : 4, row, std::to_string(place) + ".");
-    door_goto(8, row);
+    door_print_at(place > 9 ? c.place_wide : c.place, row, std::to_string(place) + ".");
+    door_goto(c.name, row);
     put(shown_text(p.name()), shade(yellow, white));
     door_set_color(white, black);
     std::string last = std::to_string(p.last_day);
     if (p.last_day >= 1 && p.last_day <= 31) last += ordinal_suffix(p.last_day);
-    door_print_at(p.last_day > 9 ? 29 : 30, row, last);
-    door_print_at(p.days_played > 9 ? 38 : 39, row, std::to_string(p.days_played));
-    door_print_at(46, row, std::to_string(p.hands_won));
-    door_print_at(53, row, std::to_string(p.free_hands_won));
+    door_print_at(p.last_day > 9 ? c.last_day_wide : c.last_day, row, last);
+    door_print_at(p.days_played > 9 ? c.days_wide : c.days, row, std::to_string(p.days_played));
+    door_print_at(c.hands, row, std::to_string(p.hands_won));
+    door_print_at(c.free_hands, row, std::to_string(p.free_hands_won));
     door_set_color(shade(yellow, white), black);
-    print_score_ending_at(p.day_score, 1000000, 65, row);
-    print_score_ending_at(p.month_score, 100000000, 78, row);
+    print_score_ending_at(p.day_score, 1000000, c.today_end, row);
+    print_score_ending_at(p.month_score, 100000000, c.month_end, row);
 }
 
 // Lists the ranked players; false when the caller answered N.
