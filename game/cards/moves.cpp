@@ -77,7 +77,7 @@ void pointer_if_split(MoveEvents& events, const GameState& state) {
         events.push_back(pointer_event(MoveEventKind::pointer_shown, state.pointer_row));
 }
 
-// All 52 cards played: 10,000 points, a free hand and one more hand won.
+// All 52 cards played: the win's points, a free hand and one more hand won.
 void win_hand(MoveEvents& events, GameState& state, ScoreSheet sheet) {
     state.main_hand_done = true;
     add_points(sheet, kWinPoints);

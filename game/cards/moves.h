@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "game/cards/cards.h"
@@ -29,15 +28,14 @@ struct ScoreSheet {
 // One bonus: paid once per hand when the cards played reach its threshold.
 struct Bonus {
     int16_t threshold;
-    int32_t points;
-    std::string_view amount;  // " $1,000 Bonus!"
-    bool free_hand;           // the 48-card bonus gives a free hand too
+    int32_t points;  // shown as " $1,000 Bonus!"
+    bool free_hand;  // the 48-card bonus gives a free hand too
 };
 inline constexpr Bonus kBonuses[4] = {
-    {12, 1000, " $1,000 Bonus!", false},
-    {24, 3000, " $3,000 Bonus!", false},
-    {36, 5000, " $5,000 Bonus!", false},
-    {48, 7000, " $7,000 Bonus!", true},
+    {12, 1000, false},
+    {24, 3000, false},
+    {36, 5000, false},
+    {48, 7000, true},
 };
 
 // Which of the two rows of held cards.
@@ -54,7 +52,7 @@ enum class MoveEventKind : uint8_t {
     pointer_line,    // the hands were split: the line about key 5
     free_hand,       // a free hand was won (with the 48-card bonus); the totals
     bonus,           // kBonuses[`bonus`] was paid: its message is shown for a while
-    hand_won,        // all 52 cards played: 10,000 points and a free hand; the totals
+    hand_won,        // all 52 cards played: kWinPoints and a free hand; the totals
 };
 
 struct MoveEvent {

@@ -5,6 +5,7 @@
 
 #include "door/terminal/terminal.h"
 #include "game/game_session.h"
+#include "game/screen/amount_text.h"
 #include "platform/clock.h"
 
 namespace {
@@ -97,16 +98,7 @@ void print_number(int16_t n) {
 }
 
 std::string score_text(int32_t score) {
-    const bool negative = score < 0;
-    std::string digits =
-        std::to_string(negative ? -static_cast<int64_t>(score) : static_cast<int64_t>(score));
-    std::string out = negative ? "-" : "";
-    const std::size_t n = digits.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
+    return grouped(score);
 }
 
 ScoreTexts format_scores(const PlayerRecord& record, int day) {

@@ -26,17 +26,19 @@
 
 namespace {
 
+using namespace colour;
+
 void show_lock_box() {
     draw_message_box(true);
-    put_at(23, 12, "    Monthly maintenence is being   ", 14);
-    put_at(23, 13, "     performed on another node.", 14);
-    put_at(23, 15, "            PLEASE WAIT", 15);
+    put_at(23, 12, "    Monthly maintenence is being   ", yellow);
+    put_at(23, 13, "     performed on another node.", yellow);
+    put_at(23, 15, "            PLEASE WAIT", white);
 }
 
 void show_maintenance_box() {
     draw_message_box(true);
-    put_at(25, 12, "Performing monthly maintenence. ", 14);
-    put_at(35, 15, "PLEASE WAIT            ", 15);
+    put_at(25, 12, "Performing monthly maintenence. ", yellow);
+    put_at(35, 15, "PLEASE WAIT            ", white);
 }
 
 // The note a maintenance leaves in its lock once last month's winner is in

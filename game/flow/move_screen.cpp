@@ -10,6 +10,7 @@
 #include "game/flow/day_panel.h"
 #include "game/flow/day_rules.h"
 #include "game/game_session.h"
+#include "game/screen/amount_text.h"
 #include "game/screen/screen.h"
 #include "platform/cp437.h"
 
@@ -25,13 +26,14 @@ constexpr int kFreeHandBonusColumn = 36;
 // space after the comma.
 void print_bonus_message(const Bonus& bonus) {
     const std::string count = std::to_string(bonus.threshold);
+    const std::string amount = " " + dollars(bonus.points) + " Bonus!";
     if (game.color_display) {
         put(count + " ", light_red);
         put("Cards Played, ", yellow);
-        put(bonus.amount, white);
+        put(amount, white);
         if (bonus.free_hand) put(" & Free Hand", yellow);
     } else {
-        std::string text = count + " Cards Played," + std::string(bonus.amount);
+        std::string text = count + " Cards Played," + amount;
         if (bonus.free_hand) text += " & Free Hand";
         put(text, white);
     }
@@ -64,14 +66,15 @@ void print_win_banner() {
 }
 
 void print_win_line() {
+    const std::string bonus = dollars(kWinPoints) + " Bonus";
     door_goto(37, 13);
     if (game.color_display) {
         put("Y O U  W O N !  ", light_red);
-        put("$10,000 Bonus", yellow);
+        put(bonus, yellow);
         put(" & ", light_grey);
         put("Free Hand!", yellow);
     } else {
-        put("Y O U  W O N !  $10,000 Bonus & Free Hand!", light_grey);
+        put("Y O U  W O N !  " + bonus + " & Free Hand!", light_grey);
     }
 }
 

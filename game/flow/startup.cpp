@@ -10,6 +10,7 @@
 #include "game/records/champion_file.h"
 #include "game/records/records.h"
 #include "game/records/roster.h"
+#include "game/screen/screen.h"
 #include "platform/files.h"
 #include "platform/system_log.h"
 
@@ -32,7 +33,7 @@ void warn_if_open_to_all() {
 }  // namespace
 
 void prepare_data_files() {
-    door_set_color(15, 0);
+    door_set_color(colour::white, colour::black);
     door_goto(1, 1);
     remove_stale_temporaries("");
     wait_for_maintenance_lock();

@@ -14,7 +14,10 @@
 #include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
+#include "game/screen/screen.h"
+#include "game/standings/month_titles.h"
 #include "game/standings/ranking.h"
+#include "game/standings/score_columns.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -22,12 +25,11 @@
 
 namespace {
 
+using namespace colour;
+
 constexpr int kListedPlayers = 10;
 constexpr std::size_t kMaxLine = 255;
 constexpr const char* kEsc = "\x1b";
-
-// Spaces before the title, January to December.
-constexpr int kTitleIndent[12] = {28, 28, 29, 29, 31, 30, 30, 29, 27, 28, 28, 28};
 
 std::string spaces(int n) {
     return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' ');
@@ -50,14 +52,25 @@ void warn_if_unwritable(const char* which, int line, const std::string& path) {
                        " of the configuration) cannot be written: " + problem);
 }
 
+// The spaces that start the title in the Score Card's title column.
 std::string title_indent() {
-    const int m = game.month_number;
-    return spaces(kTitleIndent[m >= 1 && m <= 12 ? m - 1 : 0]);
+    return spaces(score_card_title_column(game.month_number) - 1);
 }
 
-// A count after the spaces that bring a one- or two-digit count to its column.
+// The player row is a run of text that reaches the Score Card's columns
+// with spaces, for a name of up to 21 characters, a last day with its
+// suffix and one-digit counts.  It parts from the screen where the screen
+// places a field at its column whatever came before: two-digit hands won
+// and free hands end where the screen's one digit stands, one column left
+// of the screen's, and a longer count or a last day without a suffix moves
+// the rest of the row.
+
+// A count right-aligned in a field as wide as the step between two count
+// columns (7) while it has one or two digits.
+constexpr int kCountField = kScoreColumns.hands - kScoreColumns.days;
+
 std::string count_field(int64_t count) {
-    return spaces(count <= 9 ? 6 : 5) + std::to_string(count);
+    return spaces(kCountField - (count <= 9 ? 1 : 2)) + std::to_string(count);
 }
 
 // ---- player rows ----
@@ -69,28 +82,35 @@ struct RowPieces {
     std::string place;         // the place and "."
     std::string name_part;     // two spaces, the name padded to 21, a space for a one-digit day
     std::string counts;        // the last day played with its suffix, days, hands won, free hands
-    std::string today_spaces;  // the spaces that end today's score in column 65
+    std::string today_spaces;  // the spaces that end today's score in its column
     std::string today_text;    // today's score text
-    std::string month_part;    // the monthly total, ending in column 78
+    std::string month_part;    // the monthly total, ending in its column
 };
 
 RowPieces row_pieces(int place, const PlayerRecord& p) {
+    const ScoreColumns& c = kScoreColumns;
     RowPieces r;
-    r.lead = place >= 10 ? "  " : "   ";
+    const int place_column = place >= 10 ? c.place_wide : c.place;
+    r.lead = spaces(place_column - 1);
     r.place = std::to_string(place) + ".";
+    const int after_place = place_column + static_cast<int>(r.place.size());
     std::string name = shown_text(p.name);
-    if (name.size() < 21) name += spaces(static_cast<int>(21 - name.size()));
-    r.name_part = "  " + name + (p.last_day <= 9 ? " " : "");
+    const int name_length = static_cast<int>(name.size());
+    if (name_length < c.name_width) name += spaces(c.name_width - name_length);
+    const int last_day_column = p.last_day <= 9 ? c.last_day : c.last_day_wide;
+    r.name_part =
+        spaces(c.name - after_place) + name + spaces(last_day_column - (c.name + c.name_width));
     std::string last = std::to_string(p.last_day);
     if (p.last_day >= 1 && p.last_day <= 31) last += ordinal_suffix(p.last_day);
     r.counts = last + count_field(p.days_played) + count_field(p.hands_won) +
                count_field(p.free_hands_won);
-    // The spaces bring today's score to end in column 65 and the month's
-    // total in column 78: 11 before "0", 9 before a three-character text...
+    // After the free hands' one digit, the spaces bring today's score to
+    // end in its column and the month's total in its own.
     r.today_text = score_text(day_entry(p, game.today).score);
-    r.today_spaces = spaces(12 - static_cast<int>(r.today_text.size()));
+    r.today_spaces = spaces(c.today_end - c.free_hands - static_cast<int>(r.today_text.size()));
     const std::string month_text = score_text(p.month_score);
-    r.month_part = spaces(13 - static_cast<int>(month_text.size())) + month_text;
+    r.month_part =
+        spaces(c.month_end - c.today_end - static_cast<int>(month_text.size())) + month_text;
     return r;
 }
 
@@ -120,10 +140,8 @@ std::string record_indent(const ChampionRecord& c) {
 
 // ---- the two files ----
 
-const std::string kHeading1 =
-    "  Place    Player's         Last    Days   Hands  Free     Today's       Total";
-const std::string kHeading2 =
-    "             Name          Played  Played   Won   Hands     Score        Score";
+const std::string kHeading1 = kScoreColumns.heading1;
+const std::string kHeading2 = kScoreColumns.heading2;
 
 std::vector<std::string> plain_lines(const std::vector<RowPieces>& rows, const ChampionRecord& c) {
     std::vector<std::string> lines;
@@ -195,16 +213,16 @@ void show_bulletin_error() {
     draw_message_box(true);
     door_goto(23, 12);
     door_print("   ");
-    put("   ERROR", 12);
-    put(" Writing Bulletins!   ", 15);
+    put("   ERROR", light_red);
+    put(" Writing Bulletins!   ", white);
     door_print("  ");
     door_goto(23, 14);
     door_print("   ");
-    put(" Please Notify Sysop That The ", 14);
+    put(" Please Notify Sysop That The ", yellow);
     door_print("  ");
     door_goto(23, 15);
     door_print("   ");
-    put("  Bulletin Path Is Invalid..  ", 14);
+    put("  Bulletin Path Is Invalid..  ", yellow);
     door_print("  ");
     door_read_key();
 }

@@ -11,6 +11,8 @@
 #include "game/game_session.h"
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
+#include "game/screen/screen.h"
+#include "game/standings/month_titles.h"
 #include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
 #include "game/standings/standings_text.h"
@@ -19,25 +21,18 @@
 
 namespace {
 
+using namespace colour;
+
 constexpr int kScoresPerPage = 15;
 constexpr int kFirstRow = 6;
 
-// Title columns, January to December.
-constexpr int kChampsTitleColumn[12] = {29, 28, 30, 30, 31, 30, 30, 30, 28, 29, 28, 28};
-constexpr int kScoresTitleColumn[12] = {28, 27, 29, 29, 30, 29, 29, 29, 27, 28, 27, 27};
-
-int column_for_month(const int (&columns)[12]) {
-    const int m = game.month_number;
-    return columns[m >= 1 && m <= 12 ? m - 1 : 0];
-}
-
-void draw_title(const int (&columns)[12], std::string_view name) {
+void draw_title(int column, std::string_view name) {
     door_clear_screen();
-    door_goto(column_for_month(columns), 1);
-    put("* ", 12);
-    put(game.month_name, 14);
-    put(name, 15);
-    door_set_color(12, 0);
+    door_goto(column, 1);
+    put("* ", light_red);
+    put(game.month_name, yellow);
+    put(name, white);
+    door_set_color(light_red, black);
     door_print_line(" *");
 }
 
@@ -55,13 +50,13 @@ std::string day_with_suffix(int day) {
 
 void draw_champs_frame() {
     door_goto(27, 2);
-    door_set_color(4, 0);
+    door_set_color(red, black);
     door_print_line(repeat("─"_cp, 28));
     const std::string rule = "  " + repeat("▀"_cp, 76);
     line_at(3, rule);
-    door_set_color(14, 0);
+    door_set_color(yellow, black);
     line_at(4, "  Day  Player                    Score    Day  Player                    Score");
-    door_set_color(4, 0);
+    door_set_color(red, black);
     line_at(5, rule);
     door_goto(1, 22);
     door_print(rule);
@@ -72,40 +67,40 @@ void print_champion(int day, const DayChampion& champion) {
     const int column = day % 2 == 1 ? 3 : 43;
     const int row = kFirstRow + (day - 1) / 2;
     door_goto(column, row);
-    put(day_with_suffix(day), 15);
+    put(day_with_suffix(day), white);
     door_goto(column + 5, row);
-    put(champion.name, 14);
+    put(champion.name, yellow);
     door_goto(right_aligned_column(champion.score_text, column + 35), row);
-    put(champion.score_text, 12);
+    put(champion.score_text, light_red);
 }
 
 // ---- Daily Scores ----
 
 void draw_scores_frame(int day) {
     door_goto(26, 2);
-    door_set_color(4, 0);
+    door_set_color(red, black);
     door_print_line(repeat("─"_cp, 28));
     line_at(3, std::string(13, ' ') + repeat("▀"_cp, 53));
-    door_set_color(14, 0);
+    door_set_color(yellow, black);
     line_at(4, "                   Player          Day -             Score");
-    door_set_color(4, 0);
+    door_set_color(red, black);
     line_at(5, std::string(18, ' ') + repeat("─"_cp, 41));
     line_at(21, std::string(13, ' ') + repeat("▄"_cp, 53));
     door_goto(42, 4);
-    put(day_with_suffix(day), 15);
+    put(day_with_suffix(day), white);
 }
 
 void print_day_score(int row, const StandingsRow& p) {
     door_goto(20, row);
-    put(shown_text(p.name()), 15);
+    put(shown_text(p.name()), white);
     if (!p.started) {
         door_goto(49, row);
-        put("Not Played", 12);
+        put("Not Played", light_red);
         return;
     }
     const std::string text = score_text(p.day_score);
     door_goto(right_aligned_column(text, 58), row);
-    door_set_color(12, 0);
+    door_set_color(light_red, black);
     door_print_line(text);
 }
 
@@ -115,7 +110,7 @@ bool list_day_scores(DosFile& roster, RankedRoster& ranked) {
         roster, ranked,
         {kScoresPerPage, kFirstRow,
          [] {
-             return more_wanted(shade(14, 15), {20, kFirstRow, kScoresPerPage, false});
+             return more_wanted(shade(yellow, white), {20, kFirstRow, kScoresPerPage, false});
          },
          [](int32_t, int row, const StandingsRow& p) { print_day_score(row, p); }});
 }
@@ -124,7 +119,7 @@ bool list_day_scores(DosFile& roster, RankedRoster& ranked) {
 
 void show_daily_champs() {
     const WatchActivity activity("daily champions");
-    draw_title(kChampsTitleColumn, " Daily Champs");
+    draw_title(daily_champs_title_column(game.month_number), " Daily Champs");
     draw_champs_frame();
     const ChampionRecord champions = with_shown_texts(read_champion_record());
     for (int day = 1; day <= game.days_in_month && day <= kDaysInRecord; ++day)
@@ -136,7 +131,7 @@ void show_daily_champs() {
 void show_daily_scores(int16_t day) {
     const WatchActivity activity("daily scores");
     if (day < 1 || day > kDaysInRecord) return;  // the menu asks until it is a day of the month
-    draw_title(kScoresTitleColumn, " Daily Scores");
+    draw_title(daily_scores_title_column(game.month_number), " Daily Scores");
     draw_scores_frame(day);
     DosFile roster = open_read(kRosterFileName);
     RankedRoster ranked = rank_roster_rows_by_day(roster, day);

@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace colour;
+
 constexpr const char* kHelpFile = "Toolshac.Hlp";
 constexpr int kLinesPerPage = 17;
 constexpr int kPages = 7;
@@ -24,19 +26,19 @@ constexpr int kFirstPageRow = 5;
 
 void draw_title() {
     door_goto(21, 1);
-    put("**", 14);
-    put(" Tool-shack Solitaire Instructions ", 15);
-    door_set_color(14, 0);
+    put("**", yellow);
+    put(" Tool-shack Solitaire Instructions ", white);
+    door_set_color(yellow, black);
     door_print_line("**");
-    const int rule = shade(4, 7);
+    const int rule = shade(red, light_grey);
     door_goto(21, 2);
-    door_set_color(rule, 0);
+    door_set_color(rule, black);
     door_print_line(repeat("■"_cp, 39));
     door_goto(1, 4);
     door_print(repeat("▀"_cp, 80));
     door_goto(1, 22);
     door_print(repeat("▀"_cp, 80));
-    door_set_color(15, 0);
+    door_set_color(white, black);
 }
 
 // The help file being shown: a Ctrl-Z (the old DOS end-of-file mark) ends
@@ -95,7 +97,7 @@ void draw_example_windows() {
 
 // Blanks the page area, rows 5 to 21, whole rows.
 void clear_page_area() {
-    door_set_color(15, 0);
+    door_set_color(white, black);
     for (int row = kFirstPageRow; row < kFirstPageRow + kLinesPerPage; ++row) {
         door_goto(1, row);
         door_clear_eol();
@@ -112,11 +114,11 @@ void show_instructions() {
     const CardCursor saved_cursor = card_cursor;
     draw_title();
     for (int page = 1; page <= kPages; ++page) {
-        door_set_color(15, 0);
+        door_set_color(white, black);
         print_page(help);
         if (page == 3) draw_example_windows();
         if (page == kPages) break;
-        print_more_prompt(shade(14, 15));
+        print_more_prompt(shade(yellow, white));
         if (!read_more_answer()) break;
         door_goto(35, 23);
         door_print("            ");

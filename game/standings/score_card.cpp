@@ -12,48 +12,42 @@
 #include "game/records/champion_file.h"
 #include "game/records/roster.h"
 #include "game/screen/screen.h"
+#include "game/standings/month_titles.h"
 #include "game/standings/ranked_listing.h"
 #include "game/standings/ranking.h"
+#include "game/standings/score_columns.h"
 #include "game/standings/standings_text.h"
 #include "platform/cp437.h"
 #include "platform/watch_server.h"
 
 namespace {
 
+using namespace colour;
+
 constexpr int kPlayersPerPage = 11;
 constexpr int kFirstListRow = 6;
 
-// The title's column, January to December.
-constexpr int kTitleColumn[12] = {29, 29, 30, 30, 32, 31, 31, 30, 28, 29, 29, 29};
-
-int title_column() {
-    const int m = game.month_number;
-    return m >= 1 && m <= 12 ? kTitleColumn[m - 1] : kTitleColumn[0];
-}
-
 void draw_title() {
     door_clear_screen();
-    door_goto(title_column(), 1);
-    put("* ", shade(12, 7));
-    put(game.month_name, shade(14, 7));
-    put(" Score Card", 15);
-    door_set_color(shade(12, 7), 0);
+    door_goto(score_card_title_column(game.month_number), 1);
+    put("* ", shade(light_red, light_grey));
+    put(game.month_name, shade(yellow, light_grey));
+    put(" Score Card", white);
+    door_set_color(shade(light_red, light_grey), black);
     door_print_line(" *");
 }
 
 void draw_frame() {
-    const int rule = shade(4, 7);
+    const int rule = shade(red, light_grey);
     door_goto(1, 2);
     put(repeat("▀"_cp, 80), rule);
     door_goto(1, 3);
-    door_set_color(shade(15, 7), 0);
-    door_print_line(
-        "  Place    Player's         Last    Days   Hands  Free     Today's       Total ");
+    door_set_color(shade(white, light_grey), black);
+    door_print_line(std::string(kScoreColumns.heading1) + " ");
     door_goto(1, 4);
-    door_print_line(
-        "             Name          Played  Played   Won   Hands     Score        Score ");
+    door_print_line(std::string(kScoreColumns.heading2) + " ");
     door_goto(1, 5);
-    door_set_color(rule, 0);
+    door_set_color(rule, black);
     door_print_line("  " + repeat("─"_cp, 76));
     door_goto(1, 17);
     door_print(" " + repeat("═"_cp, 78));
@@ -73,10 +67,10 @@ int half_length(const std::string& name, const std::string& score_text) {
 void print_champion_line(int column, int row, std::string_view lead, const std::string& name,
                          const std::string& score_text) {
     door_goto(column < 1 ? 1 : column, row);
-    put(lead, 15);
-    put(name, shade(12, 15));
-    put(" With ", 15);
-    put(score_text, shade(14, 15));
+    put(lead, white);
+    put(name, shade(light_red, white));
+    put(" With ", white);
+    put(score_text, shade(yellow, white));
 }
 
 void draw_champion_lines(const ChampionRecord& champions) {
@@ -96,20 +90,21 @@ void print_score_ending_at(int32_t score, int32_t limit, int end_column, int row
 }
 
 void print_player_row(int32_t place, int row, const StandingsRow& p) {
-    door_set_color(15, 0);
-    door_print_at(place > 9 ? 3 : 4, row, std::to_string(place) + ".");
-    door_goto(8, row);
-    put(shown_text(p.name()), shade(14, 15));
-    door_set_color(15, 0);
+    const ScoreColumns& c = kScoreColumns;
+    door_set_color(white, black);
+    door_print_at(place > 9 ? c.place_wide : c.place, row, std::to_string(place) + ".");
+    door_goto(c.name, row);
+    put(shown_text(p.name()), shade(yellow, white));
+    door_set_color(white, black);
     std::string last = std::to_string(p.last_day);
     if (p.last_day >= 1 && p.last_day <= 31) last += ordinal_suffix(p.last_day);
-    door_print_at(p.last_day > 9 ? 29 : 30, row, last);
-    door_print_at(p.days_played > 9 ? 38 : 39, row, std::to_string(p.days_played));
-    door_print_at(46, row, std::to_string(p.hands_won));
-    door_print_at(53, row, std::to_string(p.free_hands_won));
-    door_set_color(shade(14, 15), 0);
-    print_score_ending_at(p.day_score, 1000000, 65, row);
-    print_score_ending_at(p.month_score, 100000000, 78, row);
+    door_print_at(p.last_day > 9 ? c.last_day_wide : c.last_day, row, last);
+    door_print_at(p.days_played > 9 ? c.days_wide : c.days, row, std::to_string(p.days_played));
+    door_print_at(c.hands, row, std::to_string(p.hands_won));
+    door_print_at(c.free_hands, row, std::to_string(p.free_hands_won));
+    door_set_color(shade(yellow, white), black);
+    print_score_ending_at(p.day_score, 1000000, c.today_end, row);
+    print_score_ending_at(p.month_score, 100000000, c.month_end, row);
 }
 
 // Lists the ranked players; false when the caller answered N.
@@ -118,16 +113,16 @@ bool list_players(DosFile& roster, RankedRoster& ranked) {
         roster, ranked,
         {kPlayersPerPage, kFirstListRow,
          [] {
-             return more_wanted(shade(14, 15), {3, kFirstListRow, kPlayersPerPage, true});
+             return more_wanted(shade(yellow, white), {3, kFirstListRow, kPlayersPerPage, true});
          },
          print_player_row});
 }
 
 void print_press_any_key() {
     door_goto(32, 23);
-    put("* ", 15);
-    put("Press Any Key ", shade(14, 15));
-    put("*", 15);
+    put("* ", white);
+    put("Press Any Key ", shade(yellow, white));
+    put("*", white);
 }
 
 }  // namespace
