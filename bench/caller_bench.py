@@ -87,6 +87,12 @@ def month_marker(name, day):
             b"\0\0")
 
 
+def last_month_name(today):
+    """The month before `today`'s: a marker naming it starts the month end
+    (one naming no month is a damaged file the door refuses)."""
+    return (today.replace(day=1) - datetime.timedelta(days=1)).strftime("%B")
+
+
 def cpu_ns(pid):
     with open(f"/proc/{pid}/schedstat") as f:
         return int(f.read().split()[0])
@@ -358,7 +364,7 @@ class Bench:
                 base_cpu, base_peak = self.start_to_menu(where)
                 shutil.copyfile(kept, roster)
                 with open(os.path.join(where, "Toolshac.log"), "wb") as f:
-                    f.write(month_marker("Lastmonth", 1))
+                    f.write(month_marker(last_month_name(today), 1))
                 cpu, peak = self.start_to_menu(where)
                 if os.path.getsize(roster) != 0:
                     raise SystemExit("the month end left the roster")

@@ -9,6 +9,7 @@
 
 usage: bench/door_bench.py BUILD_DIR   (needs Toolshac and toolshac_make_roster)
 """
+import datetime
 import os
 import random
 import shutil
@@ -85,7 +86,9 @@ def maintenance(count):
     d = tempfile.mkdtemp(prefix="toolshac-bench-maint-")
     nodes.make_door_dir(d)
     if count:
-        subprocess.run([make_roster, d, str(count), "Lastmonth"], check=True)
+        # A marker naming last month: the month end runs at this start.
+        last_month = (datetime.date.today().replace(day=1) - datetime.timedelta(days=1))
+        subprocess.run([make_roster, d, str(count), last_month.strftime("%B")], check=True)
     t0 = time.monotonic()
     v = visit(d, 1)
     pump_until(v, b"Press Any Key", limit=300)

@@ -93,6 +93,12 @@ inline bool wire_carrier_seen() {
     return wire.carrier && (wire.kind != WireKind::serial_device || wire.dcd_seen);
 }
 void wire_flush_output();  // writes what is buffered (waits while the wire is slow)
+// The caller's bytes read off the line and not yet taken.  A flush reads
+// what has arrived, so a wait after it must not count on the descriptor
+// still showing those bytes.
+inline std::size_t wire_input_buffered() {
+    return wire.in.size();
+}
 void wire_purge_input();   // drops what has arrived and not been read
 void wire_purge_output();  // drops what is queued and not yet written
 int wire_input_fd();       // for idle waits, -1 when none

@@ -99,7 +99,11 @@ int wait_poll(pollfd* fds, unsigned long n, int64_t timeout_ms) {
 
 bool wait_until(int64_t deadline_ms) {
     check_termination();
+    const std::size_t input_before = wire_input_buffered();
     flush_pending_output();
+    // The flush looks at the line and may read the caller's key: the poll
+    // below would no longer see it, and would sleep to the deadline.
+    const bool input_read = wire_input_buffered() > input_before;
     const int64_t now = clock_monotonic_ms();
     const int64_t left = std::max<int64_t>(0, deadline_ms - now);
     if (idle_hook || clock_is_fake()) watch_serve_now();  // watchers without the poll
@@ -126,8 +130,9 @@ bool wait_until(int64_t deadline_ms) {
     fds.resize(first_watch + static_cast<std::size_t>(watch_poll_fds(fds.data() + first_watch)));
     int64_t timeout = left;
     if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kWireModemLookMs);
+    if (input_read) timeout = 0;
     const int rc = wait_poll(fds.data(), fds.size(), timeout);
-    bool input = false;
+    bool input = input_read;
     if (rc > 0) {
         for (std::size_t i = 0; i < first_source; ++i)
             if (fds[i].revents) input = true;

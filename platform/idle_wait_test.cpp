@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -96,6 +97,36 @@ TEST_F(WaitSources, AReleaseWhileBusyIsAYield) {
     wait_set_idle_deadline(-1);
     EXPECT_GE(now_ms() - t1, 110);
     EXPECT_LT(now_ms() - t1, 900) << "until the door's deadline, not the PC's second";
+}
+
+// Given a caller's key that arrives while the door has output queued, we
+// expect the wait to end on it at once: the flush before the poll reads
+// the key off the socket, and the poll would then see nothing to wake for
+// and sleep to the deadline.  A key already waiting before the wait began
+// is no reason to wake, so a delay with keys typed ahead still sleeps.
+TEST_F(WaitSources, AKeyReadByTheFlushEndsTheWait) {
+    int sv[2] = {-1, -1};
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+    ASSERT_TRUE(wire_open_socket(sv[0]));
+    wire_send(std::string_view("M A I N"));
+    ASSERT_EQ(1, ::write(sv[1], " ", 1));
+
+    const int64_t t0 = now_ms();
+    EXPECT_TRUE(wait_until(t0 + 5000)) << "the key is input";
+    EXPECT_LT(now_ms() - t0, 2500) << "woken by the key, not the deadline";
+    char screen[16] = {};
+    EXPECT_EQ(7, ::recv(sv[1], screen, sizeof screen, MSG_DONTWAIT));
+    EXPECT_STREQ("M A I N", screen);
+
+    const int64_t t1 = now_ms();
+    EXPECT_FALSE(wait_until(t1 + 150));
+    EXPECT_GE(now_ms() - t1, 140) << "a key typed ahead does not make a delay spin";
+    ASSERT_TRUE(wire_byte_waiting());
+    EXPECT_EQ(' ', wire_receive());
+
+    wire_close();
+    ::close(sv[0]);
+    ::close(sv[1]);
 }
 
 }  // namespace
