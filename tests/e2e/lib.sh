@@ -75,3 +75,15 @@ e2e_expect_terminal_restored() {
     e2e_keys "clear" Enter
     sleep 0.2
 }
+
+# Waits until socat (started with -d -d, its messages in FILE) says it
+# listens on 127.0.0.1:PORT: a loaded machine may start it late, and a
+# caller who dials first is refused.
+e2e_wait_listening() {
+    local file=$1 port=$2 i
+    for ((i = 0; i < 100; i++)); do
+        grep -q "listening on AF=2 127.0.0.1:$port" "$file" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    e2e_fail "socat never listened on port $port: $(cat "$file" 2>/dev/null)"
+}

@@ -23,9 +23,10 @@ printf '%s\r\n' COM1: 38400 8 1 38400 Y Y Y Y "John Smith" Springfield 555 555 P
     01/15/26 2700 45 GR > "$E2E_DIR/DOOR.SYS"
 
 port=$((20000 + RANDOM % 20000))
-(cd "$E2E_DIR" && exec socat TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork \
+(cd "$E2E_DIR" && exec socat -d -d TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork \
     EXEC:"$toolshac TOOLSHAC.CFG /S /U",pty 2>"$E2E_DIR/socat.err") &
 listener=$!
+e2e_wait_listening "$E2E_DIR/socat.err" "$port"
 
 # The doors started for callers: the processes below the listener's children.
 doors_running() {
