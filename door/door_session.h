@@ -56,6 +56,21 @@ enum class WireChoice : uint8_t {
     memory,       // tests
 };
 
+// The caller was handed over by the BBS on a descriptor (standard
+// input/output or a socket): remote whatever the drop file says about its
+// port.  A new wire must answer here (no default: the compiler asks).
+constexpr bool caller_is_remote(WireChoice wire) {
+    switch (wire) {
+        case WireChoice::stdio:
+        case WireChoice::socket:
+            return true;
+        case WireChoice::serial_port:
+        case WireChoice::memory:
+            return false;
+    }
+    return false;
+}
+
 struct DoorSession {
     std::string user_first_name;  // at most 30, upper case
     std::string user_last_name;

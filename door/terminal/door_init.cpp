@@ -97,7 +97,7 @@ void wire_known() {
     const DoorSession& s = door_session;
     console_release();
     system_log_set_node(s.node_number);
-    if (s.local_mode || s.wire_choice == WireChoice::serial_port)
+    if (s.local_mode || !caller_is_remote(s.wire_choice))
         system_log_set_caller_descriptors({});
     else if (console_is_null())
         system_log_set_caller_descriptors({STDIN_FILENO, STDOUT_FILENO});
