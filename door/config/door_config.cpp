@@ -114,12 +114,7 @@ void read_door_config(const std::string& path) {
     set_defaults();
     const ConfigSwitches switches = read_config_switches();
     DosFile file = open_config(path_with_node_suffix(path, switches.node_suffix));
-    try {
-        read_keyword_lines(file, file.name);
-    } catch (const ProgramEnd&) {
-        ::close(file.fd);  // an invalid value ends the run: leave no file open
-        throw;
-    }
+    read_keyword_lines(file, file.name);
     file_close(file);
     if (switches.force_local) door_session.bbs_type = BbsType::local;
 }
