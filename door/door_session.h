@@ -88,9 +88,14 @@ struct DoorSession {
     int start_second_ms = 0;
     bool chat_happened = false;
     BbsType bbs_type = BbsType::local;
-    std::string bbs_name;          // BBSNAME, at most 71 characters
-    std::string sysop_first_name;  // SYSOPFIRST, at most 31 characters
-    std::string sysop_last_name;   // SYSOPLAST, at most 31 characters
+    // BBSNAME, at most 71 characters; until a line sets it, the name
+    // toolsetup shows as its example, after the publisher the title screen
+    // names ("Kestrel Ware Presents").
+    std::string bbs_name = "Kestrel Ware BBS";
+    // SYSOPFIRST and SYSOPLAST, at most 31 characters each; until a line
+    // sets them, the default sysop name.
+    std::string sysop_first_name = "TAVO";
+    std::string sysop_last_name = "REN";
     uint16_t max_time = 999;
     bool status_enabled = true;
     uint8_t status_fore = 7;
