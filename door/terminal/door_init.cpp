@@ -32,12 +32,7 @@ void set_start_values() {
 }
 
 void install_hooks() {
-    door_hooks.carrier_lost = [] { door_carrier_lost(); };
-    door_hooks.update_status = door_update_status;
-    door_hooks.sysop_key = door_sysop_key;
-    door_hooks.give_slice = door_give_slice;
-    door_hooks.check_time = door_check_time;
-    door_hooks.next_deadline = door_next_minute_at;
+    door_hooks = call_guard_hooks();
     // While the door waits for a slow caller's line, the time limit holds.
     set_wait_deadline_hook(door_next_minute_at, door_check_time);
     // A hang-up is the caller's line dropping: carrier loss.  SIGTERM (or a
