@@ -56,6 +56,21 @@ enum class WireChoice : uint8_t {
     memory,       // tests
 };
 
+// The caller was handed over by the BBS on a descriptor (standard
+// input/output or a socket): remote whatever the drop file says about its
+// port.  A new wire must answer here (no default: the compiler asks).
+constexpr bool caller_is_remote(WireChoice wire) {
+    switch (wire) {
+        case WireChoice::stdio:
+        case WireChoice::socket:
+            return true;
+        case WireChoice::serial_port:
+        case WireChoice::memory:
+            return false;
+    }
+    return false;
+}
+
 struct DoorSession {
     std::string user_first_name;  // at most 30, upper case
     std::string user_last_name;
@@ -73,9 +88,14 @@ struct DoorSession {
     int start_second_ms = 0;
     bool chat_happened = false;
     BbsType bbs_type = BbsType::local;
-    std::string bbs_name;          // BBSNAME, at most 71 characters
-    std::string sysop_first_name;  // SYSOPFIRST, at most 31 characters
-    std::string sysop_last_name;   // SYSOPLAST, at most 31 characters
+    // BBSNAME, at most 71 characters; until a line sets it, the name
+    // toolsetup shows as its example, after the publisher the title screen
+    // names ("Kestrel Ware Presents").
+    std::string bbs_name = "Kestrel Ware BBS";
+    // SYSOPFIRST and SYSOPLAST, at most 31 characters each; until a line
+    // sets them, the default sysop name.
+    std::string sysop_first_name = "TAVO";
+    std::string sysop_last_name = "REN";
     uint16_t max_time = 999;
     bool status_enabled = true;
     uint8_t status_fore = 7;

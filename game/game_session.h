@@ -22,7 +22,6 @@ struct GameSession {
     std::string player_name;  // at most 20, upper case: the roster key
     bool color_display = true;
     bool make_up_chosen = false;
-    bool make_up_test = false;
     int16_t last_minutes_left = 0;  // the play loop's idle reference
 
     // The date, read at start-up and again when the calendar is drawn.

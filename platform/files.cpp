@@ -130,7 +130,7 @@ static bool open_with(const std::string& path, int flags, DosFile& file, int* er
     }
     const int status = ::fcntl(fd, F_GETFL);
     if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    file = DosFile{fd, path, {}, false};
+    file = DosFile(fd, path);
     return true;
 }
 
@@ -256,6 +256,26 @@ bool same_file_state(const FileStamp& a, const FileStamp& b) {
            a.changed_ns == b.changed_ns;
 }
 
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)),
+      name(std::move(other.name)),
+      pending(std::move(other.pending)),
+      at_eof(other.at_eof) {}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+    if (this == &other) return *this;
+    if (fd >= 0) ::close(fd);
+    fd = std::exchange(other.fd, -1);
+    name = std::move(other.name);
+    pending = std::move(other.pending);
+    at_eof = other.at_eof;
+    return *this;
+}
+
+DosFile::~DosFile() {
+    if (fd >= 0) ::close(fd);
+}
+
 void file_close(DosFile& file) {
     if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
     const int rc = ::close(file.fd);
@@ -365,12 +385,10 @@ bool rewrite_target(const std::string& path, std::string& target, int* error) {
 bool rewrite_in_place(const std::string& target, std::string_view bytes, int* error) {
     DosFile f;
     if (!open_with(target, O_WRONLY, f, error)) return false;
-    if (::ftruncate(f.fd, 0) != 0 || !fd_write_all(f.fd, bytes)) {
-        const int e = errno;
-        ::close(f.fd);
-        runtime_error(kWriteError, target, errno_text(e));
-    }
-    if (::close(f.fd) != 0) runtime_error(kWriteError, target, errno_text(errno));
+    if (::ftruncate(f.fd, 0) != 0 || !fd_write_all(f.fd, bytes))
+        runtime_error(kWriteError, target, errno_text(errno));
+    const int rc = ::close(std::exchange(f.fd, -1));
+    if (rc != 0) runtime_error(kWriteError, target, errno_text(errno));
     return true;
 }
 
@@ -575,13 +593,11 @@ bool read_whole_file(const std::string& path, std::string& bytes, int* error) {
         const ssize_t n = ::read(f.fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            ::close(f.fd);
             if (error) *error = kReadError;
             return false;
         }
         if (n == 0) break;
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    ::close(f.fd);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 enum DosError : int {
     kFileNotFound = 2,
@@ -39,12 +40,24 @@ std::string file_failure_reason();
 // The DOS error number of a failed open (errno given).
 int dos_error_for_open(int err);
 
+// An open file.  file_close() is the close that reports (a failed close is
+// error 101); a DosFile still open when it goes (a run ending in the middle
+// of a listing, an early return) closes quietly, so no end leaves a file
+// open.  Move-only: one descriptor, one owner.
 struct DosFile {
     int fd = -1;
     std::string name;
     // Buffer for line reading.
     std::string pending;
     bool at_eof = false;
+
+    DosFile() = default;
+    DosFile(int fd_, std::string name_) : fd(fd_), name(std::move(name_)) {}
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+    DosFile(DosFile&& other) noexcept;
+    DosFile& operator=(DosFile&& other) noexcept;  // closes its own file first
+    ~DosFile();
 };
 
 bool file_exists(const std::string& path);

@@ -315,4 +315,54 @@ TEST_F(FileSafetyTest, InPlaceRewriteWhenTheFolderRefusesNewFiles) {
     EXPECT_EQ(0, temporaries_in(dir));
 }
 
+// Whether `fd` is an open descriptor of this process.
+bool is_open(int fd) {
+    return fd >= 0 && ::fcntl(fd, F_GETFD) != -1;
+}
+
+// Given a read that ends the run in the middle (a short read, like a carrier
+// loss thrown while a listing reads), we expect the file closed on the way
+// out, though file_close never ran.
+TEST_F(FileSafetyTest, AFileIsClosedWhenTheRunEndsWhileItIsOpen) {
+    std::ofstream(path("short")) << "abc";
+    int fd = -1;
+    EXPECT_EQ(kReadError, exit_code_of([&] {
+                  DosFile f = open_read(path("short"));
+                  fd = f.fd;
+                  ASSERT_TRUE(is_open(fd));
+                  char bytes[10];
+                  file_read(f, bytes, sizeof bytes);
+              }));
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(is_open(fd));
+}
+
+// Given a file moved to another holder, we expect one owner: the moved-from
+// holder closes nothing, the receiver's own file is closed first, and the
+// moved file stays readable until its last holder goes.
+TEST_F(FileSafetyTest, AMovedFileHasOneOwner) {
+    std::ofstream(path("a")) << "first";
+    std::ofstream(path("b")) << "second";
+    DosFile kept = open_read(path("a"));
+    const int replaced_fd = kept.fd;
+    int moved_fd = -1;
+    {
+        DosFile moving = open_read(path("b"));
+        moved_fd = moving.fd;
+        kept = std::move(moving);
+        EXPECT_EQ(-1, moving.fd);
+    }
+    EXPECT_FALSE(is_open(replaced_fd));
+    ASSERT_TRUE(is_open(moved_fd));
+    EXPECT_EQ(moved_fd, kept.fd);
+    EXPECT_EQ(path("b"), kept.name);
+    std::string line;
+    ASSERT_TRUE(file_read_line(kept, line));
+    EXPECT_EQ("second", line);
+    DosFile last(std::move(kept));
+    EXPECT_EQ(-1, kept.fd);
+    file_close(last);
+    EXPECT_FALSE(is_open(moved_fd));
+}
+
 }  // namespace

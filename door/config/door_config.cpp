@@ -17,22 +17,28 @@
 
 namespace {
 
+// Read from the current folder when the named configuration file (with its
+// node suffix) cannot be opened.
 constexpr const char* kFallbackConfig = "wicket.ctl";
 
-void set_defaults() {
+// The fields the configuration file may set start from DoorSession's own
+// defaults at every read; the rest (ports, status colours, node, the wire)
+// keep what start-up and the command line gave them.
+void reset_config_fields() {
+    const DoorSession fresh;
     DoorSession& s = door_session;
-    s.max_time = 999;
-    s.local_color = true;
-    s.sysop_first_name = "TAVO";
-    s.sysop_last_name = "REN";
-    s.bbs_name = "Kestrel Ware BBS";
-    s.bbs_type = BbsType::local;
-    s.status_enabled = true;
-    s.use_fossil = false;
-    s.lock_baud = 0;
-    s.quick_graphics = false;
-    s.local_screen_off = false;
-    s.network_release = false;
+    s.max_time = fresh.max_time;
+    s.local_color = fresh.local_color;
+    s.sysop_first_name = fresh.sysop_first_name;
+    s.sysop_last_name = fresh.sysop_last_name;
+    s.bbs_name = fresh.bbs_name;
+    s.bbs_type = fresh.bbs_type;
+    s.status_enabled = fresh.status_enabled;
+    s.use_fossil = fresh.use_fossil;
+    s.lock_baud = fresh.lock_baud;
+    s.quick_graphics = fresh.quick_graphics;
+    s.local_screen_off = fresh.local_screen_off;
+    s.network_release = fresh.network_release;
 }
 
 constexpr std::size_t kLineLimit = 255;
@@ -111,15 +117,10 @@ void read_keyword_lines(DosFile& file, const std::string& path) {
 }  // namespace
 
 void read_door_config(const std::string& path) {
-    set_defaults();
+    reset_config_fields();
     const ConfigSwitches switches = read_config_switches();
     DosFile file = open_config(path_with_node_suffix(path, switches.node_suffix));
-    try {
-        read_keyword_lines(file, file.name);
-    } catch (const ProgramEnd&) {
-        ::close(file.fd);  // an invalid value ends the run: leave no file open
-        throw;
-    }
+    read_keyword_lines(file, file.name);
     file_close(file);
     if (switches.force_local) door_session.bbs_type = BbsType::local;
 }

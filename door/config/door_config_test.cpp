@@ -16,7 +16,31 @@ struct ConfigCase {
     std::vector<std::string> lines;  // Toolshac.cfg, CR LF
     std::vector<std::string> args;   // after the configuration path
     std::function<void(const DoorSession&)> check;
+    // The session as an earlier read and start-up left it (none: fresh).
+    std::function<void(DoorSession&)> before = {};
 };
+
+// Every field the file may set away from its default, and the fields
+// start-up sets (port table, COM port, status colours, node) filled.
+void as_after_a_first_read(DoorSession& s) {
+    s.max_time = 30;
+    s.local_color = false;
+    s.sysop_first_name = "Mary";
+    s.sysop_last_name = "Lee";
+    s.bbs_name = "Cold Harbour";
+    s.bbs_type = BbsType::door_sys;
+    s.status_enabled = false;
+    s.use_fossil = true;
+    s.lock_baud = 38400;
+    s.quick_graphics = true;
+    s.local_screen_off = true;
+    s.network_release = true;
+    s.com_port = 2;
+    s.status_fore = 14;
+    s.status_back = 4;
+    s.node_number = 3;
+    s.port_base[0] = 0x2A0;
+}
 
 // Lines 1-7 as the setup program writes them: none of them is a keyword
 // (line 7 is a BBS name that is no keyword either).
@@ -51,7 +75,19 @@ const ConfigCase kCases[] = {
          EXPECT_FALSE(s.network_release);
          EXPECT_EQ("", s.drop_path);
          EXPECT_EQ(WireChoice::serial_port, s.wire_choice);
-     }},
+     },
+     as_after_a_first_read},
+    {"start-up's fields survive a read",
+     {},
+     {},
+     [](const DoorSession& s) {
+         EXPECT_EQ(2, s.com_port);
+         EXPECT_EQ(14, s.status_fore);
+         EXPECT_EQ(4, s.status_back);
+         EXPECT_EQ(3, s.node_number);
+         EXPECT_EQ(0x2A0, s.port_base[0]);
+     },
+     as_after_a_first_read},
     {"head lines set only the sysop names",
      with_head({}),
      {},
@@ -284,6 +320,7 @@ TEST_P(ConfigTable, SetsTheFields) {
     std::vector<std::string> args = {"Toolshac.cfg"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     set_args(args);
+    if (c.before) c.before(door_session);
     ASSERT_EQ(-1, exit_code_of([] { read_door_config("Toolshac.cfg"); })) << screen_lines()[0];
     c.check(door_session);
 }

@@ -22,9 +22,7 @@ void run_reader() {
 // logon stays local.
 void apply_wire_switches() {
     DoorSession& s = door_session;
-    const bool handed_over =
-        s.wire_choice == WireChoice::stdio || s.wire_choice == WireChoice::socket;
-    if (handed_over && s.bbs_type != BbsType::local) s.local_mode = false;
+    if (caller_is_remote(s.wire_choice) && s.bbs_type != BbsType::local) s.local_mode = false;
 }
 
 // A drop file without minutes turns the caller away at the first time

@@ -1,15 +1,12 @@
 // Shared pieces of the drop-file readers.
 #include "door/config/drop_text.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "door/config/config_text.h"
 #include "door/config/drop_files.h"
 #include "door/door_session.h"
-#include "platform/program_end.h"
 
 namespace {
 
@@ -55,13 +52,8 @@ DropLines read_drop_lines(std::string_view name, int count, const std::string& e
     DosFile file = open_drop_file(name, error_message, log_detail);
     DropLines out;
     std::string line;
-    try {
-        while (static_cast<int>(out.lines.size()) < count && file_read_line(file, line, 255))
-            out.lines.push_back(line);
-    } catch (const ProgramEnd&) {
-        ::close(file.fd);  // a read error ends the run: leave no file open
-        throw;
-    }
+    while (static_cast<int>(out.lines.size()) < count && file_read_line(file, line, 255))
+        out.lines.push_back(line);
     file_close(file);
     return out;
 }

@@ -1,7 +1,5 @@
 // PCBOARD.SYS: the 128-byte record of PCBoard 12 (BBSTYPE PCB12) and of
 // PCBoard 14 and 15 (PCB14, PCB15), read at fixed offsets (from 0).
-#include <unistd.h>
-
 #include <cmath>
 
 #include "door/config/config_text.h"
@@ -9,7 +7,6 @@
 #include "door/config/drop_text.h"
 #include "door/config/mbf.h"
 #include "door/door_session.h"
-#include "platform/program_end.h"
 
 namespace {
 
@@ -23,12 +20,7 @@ struct PcboardRecord {
 PcboardRecord read_record(std::string_view name, const std::string& error_message) {
     DosFile file = open_drop_file(name, error_message);
     PcboardRecord r{};
-    try {
-        file_read(file, r.bytes, kRecordSize);
-    } catch (const ProgramEnd&) {
-        ::close(file.fd);  // the run ends: leave no file open
-        throw;
-    }
+    file_read(file, r.bytes, kRecordSize);
     file_close(file);
     return r;
 }

@@ -17,8 +17,9 @@ void read_tribbs_sys() {
     s.node_number = low_8(text_number(drop_line(f, 11)));
     s.com_port = low_8(text_number(drop_line(f, 12)));
     if (s.com_port == 0) s.local_mode = true;
-    s.baud_rate = speed_number(drop_line(f, 13));
-    if (s.baud_rate == 0) s.local_mode = true;
+    // Both speeds must be non-zero for a remote call; the second (the fixed
+    // speed) is the one the port runs at.
+    if (speed_number(drop_line(f, 13)) == 0) s.local_mode = true;
     s.baud_rate = speed_number(drop_line(f, 14));
     s.lock_baud = s.baud_rate;
     if (s.baud_rate == 0) s.local_mode = true;

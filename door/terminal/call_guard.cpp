@@ -143,3 +143,22 @@ void door_install_exit_handler() {
     saved_screen_mode = local_screen_mode();
     previous_exit = install_exit_proc(door_exit_handler);
 }
+
+DoorHooks call_guard_hooks() {
+    return DoorHooks{
+        // door_check_carrier and door_send_remote (terminal.cpp) on a
+        // remote call whose line has dropped.
+        .carrier_lost = door_carrier_lost,
+        // The key wait's status refresh with the status line on: row 25 and
+        // the time limit.
+        .update_status = door_update_status,
+        // F1-F10 typed at the local keyboard, in the key wait.
+        .sysop_key = door_sysop_key,
+        // Every 100th empty poll of the key wait: the one blocking wait.
+        .give_slice = door_give_slice,
+        // The same refresh with the status line off: the time limit alone.
+        .check_time = door_check_time,
+        // The key wait's deadline: when the minutes left next change.
+        .next_deadline = door_next_minute_at,
+    };
+}

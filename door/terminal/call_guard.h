@@ -38,3 +38,8 @@ void door_chat();
 // Installs the exit handler in front of any earlier one (and remembers the
 // screen mode to give back).
 void door_install_exit_handler();
+
+// The terminal's hooks as the running door fills them: every entry is one of
+// the handlers above (or the time slice of environment.h).
+struct DoorHooks;
+DoorHooks call_guard_hooks();

@@ -63,6 +63,9 @@ class CallGuardTest : public ::testing::Test {
         door_start_clock();
         terminal_reset();
         terminal.stacking_on = true;
+        // A subset of call_guard_hooks() on purpose (no check_time, no
+        // next_deadline): the full table would change what these tests
+        // exercise.
         door_hooks = DoorHooks{};
         door_hooks.carrier_lost = [] { door_carrier_lost(); };
         door_hooks.update_status = door_update_status;

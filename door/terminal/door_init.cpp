@@ -32,12 +32,7 @@ void set_start_values() {
 }
 
 void install_hooks() {
-    door_hooks.carrier_lost = [] { door_carrier_lost(); };
-    door_hooks.update_status = door_update_status;
-    door_hooks.sysop_key = door_sysop_key;
-    door_hooks.give_slice = door_give_slice;
-    door_hooks.check_time = door_check_time;
-    door_hooks.next_deadline = door_next_minute_at;
+    door_hooks = call_guard_hooks();
     // While the door waits for a slow caller's line, the time limit holds.
     set_wait_deadline_hook(door_next_minute_at, door_check_time);
     // A hang-up is the caller's line dropping: carrier loss.  SIGTERM (or a
@@ -97,7 +92,7 @@ void wire_known() {
     const DoorSession& s = door_session;
     console_release();
     system_log_set_node(s.node_number);
-    if (s.local_mode || s.wire_choice == WireChoice::serial_port)
+    if (s.local_mode || !caller_is_remote(s.wire_choice))
         system_log_set_caller_descriptors({});
     else if (console_is_null())
         system_log_set_caller_descriptors({STDIN_FILENO, STDOUT_FILENO});

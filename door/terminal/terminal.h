@@ -33,14 +33,22 @@ struct TerminalState {
 
 extern TerminalState terminal;
 
-// The door layer's hooks, filled in by start-up (call guard, time slice).
+// Where the terminal operations call into the call guard.  Start-up fills
+// them from call_guard_hooks() (call_guard.cpp); tests replace single entries
+// to count or end them.  An empty entry is skipped.
 struct DoorHooks {
-    void (*carrier_lost)() = nullptr;              // never returns
-    void (*update_status)() = nullptr;             // may end the program
-    uint8_t (*sysop_key)(int function) = nullptr;  // F1-F10: key to deliver, 0 none
+    // door_carrier_lost; never returns.
+    void (*carrier_lost)() = nullptr;
+    // door_update_status; may end the program.
+    void (*update_status)() = nullptr;
+    // door_sysop_key: F1-F10, the key to deliver, 0 none.
+    uint8_t (*sysop_key)(int function) = nullptr;
+    // door_give_slice (environment.h).
     void (*give_slice)() = nullptr;
-    void (*check_time)() = nullptr;        // the time limit without drawing; may end the program
-    int64_t (*next_deadline)() = nullptr;  // when the minutes left next change (monotonic ms)
+    // door_check_time: the time limit without drawing; may end the program.
+    void (*check_time)() = nullptr;
+    // door_next_minute_at: when the minutes left next change (monotonic ms).
+    int64_t (*next_deadline)() = nullptr;
 };
 
 extern DoorHooks door_hooks;

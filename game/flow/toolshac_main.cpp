@@ -87,7 +87,6 @@ int run_door(int, char**) {
         local_error_missing_file(typed, full_path(typed) + ": " + file_failure_reason());
 
     door_init(config);
-    game.make_up_test = false;
     game.last_minutes_left = door_minutes_left();
     game.make_up_chosen = false;
     game.settings = read_game_settings(config);

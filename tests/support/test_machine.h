@@ -73,8 +73,9 @@ class TestMachine {
     // the script.
     void answer_local_logon(const std::string& keys) { logon_answer_ = keys; }
 
-    // Runs Toolshac with these arguments (default: TOOLSHAC.CFG); the caller
-    // is remote when `remote` is set (a memory wire), local otherwise.
+    // Runs Toolshac with these arguments (default: TOOLSHAC.CFG) on the
+    // memory wire; the door directory's configuration (BBSTYPE) and drop
+    // file decide whether the caller is remote or local.
     int run(const std::vector<std::string>& args = {"TOOLSHAC.CFG"});
 
     // Local screen (absolute 1-based columns and rows).
