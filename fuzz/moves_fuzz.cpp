@@ -56,11 +56,11 @@ void set_up_door() {
 }
 
 void set_up_player(bool colour) {
-    game = GameSession{};
-    game.color_display = colour;
-    game.settings.hands_per_day = 5;
-    game.play_day = 15;
-    game.player = new_player_record("FUZZ");
+    game_run = GameSession{};
+    game_run.color_display = colour;
+    game_run.settings.hands_per_day = 5;
+    game_run.play_day = 15;
+    game_run.player = new_player_record("FUZZ");
 }
 
 // Lays the 52 cards out from the input (a shuffle driven by its bytes) as a
@@ -115,7 +115,7 @@ void check_state(const GameState& s, int32_t score_at_deal) {
         check(s.bonus_given[i] == (s.cards_played >= 12 * (i + 1)));
         if (s.bonus_given[i]) expected += kBonusPoints[i];
     }
-    check(day_entry(game.player, game.play_day).score - score_at_deal == expected);
+    check(day_entry(game_run.player, game_run.play_day).score - score_at_deal == expected);
 }
 
 // One of the five move keys, by the byte.
@@ -148,18 +148,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     try {
         int32_t score_at_deal = 0;
-        int16_t hand = day_entry(game.player, game.play_day).hand_number;
+        int16_t hand = day_entry(game_run.player, game_run.play_day).hand_number;
         int32_t wins = 0;
         check_state(s, score_at_deal);
         for (; at < size; ++at) {
             const int16_t played_before = s.cards_played;
             press(s, data[at]);
-            const DayEntry& day = day_entry(game.player, game.play_day);
+            const DayEntry& day = day_entry(game_run.player, game_run.play_day);
             if (day.hand_number != hand) {
                 // The hand was won and "A" dealt a fresh one.
                 check(played_before >= 48 && day.hand_number == hand + 1);
                 ++wins;
-                check(game.player.hands_won == wins);
+                check(game_run.player.hands_won == wins);
                 hand = day.hand_number;
                 score_at_deal = day.score;
                 check(s.cards_played == 0 && s.stock_count == kStockAfterDeal);
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 check(s.cards_played >= played_before);
             }
             check_state(s, score_at_deal);
-            check(game.player.month_score == day.score);
+            check(game_run.player.month_score == day.score);
         }
     } catch (const ProgramEnd&) {
         std::abort();  // no key of the fuzzer ends the program

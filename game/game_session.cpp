@@ -1,4 +1,4 @@
 // The one GameSession of the run.
 #include "game/game_session.h"
 
-GameSession game;
+GameSession game_run;

@@ -51,4 +51,4 @@ struct GameSession {
     std::string inherited_lock_note;
 };
 
-extern GameSession game;
+extern GameSession game_run;

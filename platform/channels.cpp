@@ -20,7 +20,7 @@
 #include "platform/program_end.h"
 #include "platform/wire_filters.h"
 
-Wire wire;
+Wire caller_line;
 
 namespace {
 
@@ -67,7 +67,7 @@ int64_t real_now_us() {
 
 // Whether the caller's bytes may be read now.
 bool input_room() {
-    return wire.in.size() < kInputHigh && wire.out.size() < kOutputHold;
+    return caller_line.in.size() < kInputHigh && caller_line.out.size() < kOutputHold;
 }
 
 bool fd_wire() {
@@ -78,15 +78,15 @@ bool fd_wire() {
 // door at its next wait as SIGHUP does, wherever the door is: the game's
 // busy loops ask only whether a key is waiting and would not notice.
 void drop_carrier() {
-    if (wire.carrier && fd_wire()) request_termination(SIGHUP);
-    wire.carrier = false;
+    if (caller_line.carrier && fd_wire()) request_termination(SIGHUP);
+    caller_line.carrier = false;
 }
 
 void start(WireKind kind) {
-    wire = Wire{};
+    caller_line = Wire{};
     inside = WireInside{};
-    wire.kind = kind;
-    wire.carrier = true;
+    caller_line.kind = kind;
+    caller_line.carrier = true;
     // A write to a caller who has gone must be carrier loss, not death.
     if (kind != WireKind::memory) std::signal(SIGPIPE, SIG_IGN);
 }
@@ -110,32 +110,34 @@ void accept_input(const char* bytes, std::size_t n) {
     data.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const auto b = static_cast<uint8_t>(bytes[i]);
-        if (wire.telnet_input) {
+        if (caller_line.telnet_input) {
             std::string reply;
             const int d = telnet_input(inside.telnet, b, reply);
             if (!reply.empty())
-                (wire.kind == WireKind::memory ? wire.memory_sent : wire.out) += reply;
-            if (inside.telnet.seen_command) wire.telnet_output = true;  // the caller speaks telnet
+                (caller_line.kind == WireKind::memory ? caller_line.memory_sent
+                                                      : caller_line.out) += reply;
+            if (inside.telnet.seen_command)
+                caller_line.telnet_output = true;  // the caller speaks telnet
             if (d < 0) continue;
             data += static_cast<char>(d);
         } else {
             data += static_cast<char>(b);
         }
     }
-    if (wire.utf8) {
+    if (caller_line.utf8) {
         std::string decoded;
         for (char c : data) utf8_input(inside.utf8, static_cast<uint8_t>(c), decoded);
         data.swap(decoded);
     }
-    for (char c : data) wire.in.push_back(static_cast<uint8_t>(c));
+    for (char c : data) caller_line.in.push_back(static_cast<uint8_t>(c));
 }
 
 // Reads what the descriptor has now, without blocking.
 void pull_input() {
-    if (!fd_wire() || !wire.carrier) return;
+    if (!fd_wire() || !caller_line.carrier) return;
     inside.last_read_check_us = real_now_us();
     inside.ready_seen = false;
-    pollfd p{wire.in_fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
+    pollfd p{caller_line.in_fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
     if (::poll(&p, 1, 0) <= 0) return;
     // A caller typing far ahead of a door that does not read, or not
     // reading what the door sends, is held back by the line itself, not by
@@ -143,7 +145,7 @@ void pull_input() {
     const bool room = input_room();
     if ((p.revents & POLLIN) && room) {
         char buf[1024];
-        const ssize_t n = ::read(wire.in_fd, buf, sizeof buf);
+        const ssize_t n = ::read(caller_line.in_fd, buf, sizeof buf);
         if (n > 0)
             accept_input(buf, static_cast<std::size_t>(n));
         else if (n == 0 || (errno != EINTR && errno != EAGAIN))
@@ -171,23 +173,24 @@ bool is_socket(int fd) {
 // descriptor is made non-blocking for this one write only, since the BBS
 // may share its open file and must find it with its own flags.
 ssize_t write_some(const char* data, std::size_t n) {
-    if (inside.out_is_socket) return ::send(wire.out_fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
-    const int flags = ::fcntl(wire.out_fd, F_GETFL);
-    if (flags < 0 || (flags & O_NONBLOCK)) return ::write(wire.out_fd, data, n);
-    ::fcntl(wire.out_fd, F_SETFL, flags | O_NONBLOCK);
-    const ssize_t r = ::write(wire.out_fd, data, n);
+    if (inside.out_is_socket)
+        return ::send(caller_line.out_fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const int flags = ::fcntl(caller_line.out_fd, F_GETFL);
+    if (flags < 0 || (flags & O_NONBLOCK)) return ::write(caller_line.out_fd, data, n);
+    ::fcntl(caller_line.out_fd, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t r = ::write(caller_line.out_fd, data, n);
     const int saved = errno;
-    ::fcntl(wire.out_fd, F_SETFL, flags);
+    ::fcntl(caller_line.out_fd, F_SETFL, flags);
     errno = saved;
     return r;
 }
 
 // Writes what the line takes now.  False when the caller has gone.
 bool write_pending() {
-    while (!wire.out.empty() && wire.carrier) {
-        const ssize_t n = write_some(wire.out.data(), wire.out.size());
+    while (!caller_line.out.empty() && caller_line.carrier) {
+        const ssize_t n = write_some(caller_line.out.data(), caller_line.out.size());
         if (n > 0) {
-            wire.out.erase(0, static_cast<std::size_t>(n));
+            caller_line.out.erase(0, static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -197,7 +200,7 @@ bool write_pending() {
             return false;
         }
     }
-    return wire.carrier;
+    return caller_line.carrier;
 }
 
 // The serial device's modem lines, or false when the device has none (a pty).
@@ -206,7 +209,7 @@ bool read_modem_bits() {
     if (now == inside.modem_read_at) return inside.modem_known;
     inside.modem_read_at = now;
     int bits = 0;
-    inside.modem_known = ::ioctl(wire.in_fd, TIOCMGET, &bits) == 0;
+    inside.modem_known = ::ioctl(caller_line.in_fd, TIOCMGET, &bits) == 0;
     inside.modem_bits = bits;
     return inside.modem_known;
 }
@@ -236,11 +239,11 @@ void wire_open_memory() {
 
 void wire_open_stream(int in_fd, int out_fd, bool owns_fds) {
     start(WireKind::stream);
-    wire.in_fd = in_fd;
-    wire.out_fd = out_fd;
-    wire.owns_fds = owns_fds;
+    caller_line.in_fd = in_fd;
+    caller_line.out_fd = out_fd;
+    caller_line.owns_fds = owns_fds;
     inside.out_is_socket = is_socket(out_fd);
-    wire.telnet_input = true;  // harmless when the caller is no telnet client
+    caller_line.telnet_input = true;  // harmless when the caller is no telnet client
     if (::isatty(in_fd) && tcgetattr(in_fd, &inside.saved) == 0) {
         termios raw = inside.saved;
         make_raw(raw);
@@ -258,11 +261,11 @@ bool wire_open_socket(int fd) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
     start(WireKind::socket);
-    wire.in_fd = wire.out_fd = fd;
+    caller_line.in_fd = caller_line.out_fd = fd;
     inside.out_is_socket = true;
-    wire.owns_fds = false;  // the BBS's handle: the process end closes it
-    wire.telnet_input = true;
-    wire.telnet_output = true;
+    caller_line.owns_fds = false;  // the BBS's handle: the process end closes it
+    caller_line.telnet_input = true;
+    caller_line.telnet_output = true;
     return true;
 }
 
@@ -275,8 +278,8 @@ bool wire_open_serial_device(const std::string& path) {
         return false;
     }
     start(WireKind::serial_device);
-    wire.in_fd = wire.out_fd = fd;
-    wire.owns_fds = true;
+    caller_line.in_fd = caller_line.out_fd = fd;
+    caller_line.owns_fds = true;
     inside.saved = saved;
     inside.tty_saved = true;
     termios t = saved;
@@ -293,54 +296,55 @@ void wire_close() {
     wire_flush_output();
     if (fd_wire() && inside.tty_saved) {
         termios back = inside.saved;
-        if (wire.kind == WireKind::serial_device) back.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-        tcsetattr(wire.in_fd, TCSANOW, &back);
+        if (caller_line.kind == WireKind::serial_device)
+            back.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+        tcsetattr(caller_line.in_fd, TCSANOW, &back);
     }
-    if (fd_wire() && wire.owns_fds) {
-        ::close(wire.in_fd);
-        if (wire.out_fd != wire.in_fd) ::close(wire.out_fd);
+    if (fd_wire() && caller_line.owns_fds) {
+        ::close(caller_line.in_fd);
+        if (caller_line.out_fd != caller_line.in_fd) ::close(caller_line.out_fd);
     }
     inside = WireInside{};
-    wire.kind = WireKind::none;
-    wire.carrier = false;
+    caller_line.kind = WireKind::none;
+    caller_line.carrier = false;
 }
 
 void wire_announce_telnet() {
-    wire.telnet_input = true;
-    wire.telnet_output = true;
+    caller_line.telnet_input = true;
+    caller_line.telnet_output = true;
     TelnetFilter& t = inside.telnet;
-    telnet_offer(t, kTelnetEcho, wire.out);
-    telnet_offer(t, kTelnetSga, wire.out);
-    telnet_ask_peer(t, kTelnetSga, wire.out);
+    telnet_offer(t, kTelnetEcho, caller_line.out);
+    telnet_offer(t, kTelnetSga, caller_line.out);
+    telnet_ask_peer(t, kTelnetSga, caller_line.out);
 }
 
 void wire_set_utf8(bool on) {
-    wire.utf8 = on;
+    caller_line.utf8 = on;
 }
 
 void wire_set_speed(uint32_t bps) {
-    wire.speed = bps;
-    if (wire.kind != WireKind::serial_device || bps == 0) return;
+    caller_line.speed = bps;
+    if (caller_line.kind != WireKind::serial_device || bps == 0) return;
     termios t{};
-    if (tcgetattr(wire.in_fd, &t) != 0) return;
+    if (tcgetattr(caller_line.in_fd, &t) != 0) return;
     cfsetispeed(&t, speed_constant(bps));
     cfsetospeed(&t, speed_constant(bps));
-    tcsetattr(wire.in_fd, TCSANOW, &t);
+    tcsetattr(caller_line.in_fd, TCSANOW, &t);
 }
 
 void wire_set_dtr(bool on) {
-    wire.dtr = on;
-    if (wire.kind != WireKind::serial_device) return;
+    caller_line.dtr = on;
+    if (caller_line.kind != WireKind::serial_device) return;
     int bit = TIOCM_DTR;
-    ::ioctl(wire.in_fd, on ? TIOCMBIS : TIOCMBIC, &bit);
+    ::ioctl(caller_line.in_fd, on ? TIOCMBIS : TIOCMBIC, &bit);
 }
 
 WireModemLines wire_modem_lines() {
-    switch (wire.kind) {
+    switch (caller_line.kind) {
         case WireKind::none:
             return {false, false, false, false};
         case WireKind::memory:
-            return {wire.memory_cts, true, wire.carrier, false};
+            return {caller_line.memory_cts, true, caller_line.carrier, false};
         case WireKind::serial_device:
             if (read_modem_bits()) {
                 const int b = inside.modem_bits;
@@ -355,62 +359,65 @@ WireModemLines wire_modem_lines() {
 }
 
 void wire_send(uint8_t byte) {
-    if (wire.kind == WireKind::none) return;
-    std::string& to = wire.kind == WireKind::memory ? wire.memory_sent : wire.out;
+    if (caller_line.kind == WireKind::none) return;
+    std::string& to =
+        caller_line.kind == WireKind::memory ? caller_line.memory_sent : caller_line.out;
     const std::size_t before = to.size();
-    line_form(byte, wire.utf8, wire.telnet_output, to);
-    wire.bytes_sent += to.size() - before;
-    if (fd_wire() && wire.out.size() >= kOutputHigh) wire_flush_output();
+    line_form(byte, caller_line.utf8, caller_line.telnet_output, to);
+    caller_line.bytes_sent += to.size() - before;
+    if (fd_wire() && caller_line.out.size() >= kOutputHigh) wire_flush_output();
 }
 
 void wire_send(std::string_view bytes) {
-    if (wire.kind == WireKind::none) return;
-    if (wire.utf8) {
+    if (caller_line.kind == WireKind::none) return;
+    if (caller_line.utf8) {
         for (char c : bytes) wire_send(static_cast<uint8_t>(c));
         return;
     }
     // CP437 goes out as it is; a telnet line has each FFh doubled.
-    std::string& to = wire.kind == WireKind::memory ? wire.memory_sent : wire.out;
+    std::string& to =
+        caller_line.kind == WireKind::memory ? caller_line.memory_sent : caller_line.out;
     const std::size_t before = to.size();
     while (!bytes.empty()) {
         std::size_t run = bytes.size();
-        if (wire.telnet_output) {
+        if (caller_line.telnet_output) {
             const void* iac = std::memchr(bytes.data(), kTelnetIac, bytes.size());
             if (iac)
                 run = static_cast<std::size_t>(static_cast<const char*>(iac) - bytes.data()) + 1;
         }
         to.append(bytes.data(), run);
-        if (wire.telnet_output && static_cast<uint8_t>(to.back()) == kTelnetIac) to += to.back();
+        if (caller_line.telnet_output && static_cast<uint8_t>(to.back()) == kTelnetIac)
+            to += to.back();
         bytes.remove_prefix(run);
     }
-    wire.bytes_sent += to.size() - before;
-    if (fd_wire() && wire.out.size() >= kOutputHigh) wire_flush_output();
+    caller_line.bytes_sent += to.size() - before;
+    if (fd_wire() && caller_line.out.size() >= kOutputHigh) wire_flush_output();
 }
 
 bool wire_byte_waiting() {
-    if (wire.in.empty() && read_check_due()) pull_input();
-    return !wire.in.empty();
+    if (caller_line.in.empty() && read_check_due()) pull_input();
+    return !caller_line.in.empty();
 }
 
 uint8_t wire_receive() {
     if (!wire_byte_waiting()) return 0;
-    const uint8_t b = wire.in.front();
-    wire.in.pop_front();
+    const uint8_t b = caller_line.in.front();
+    caller_line.in.pop_front();
     return b;
 }
 
 bool wire_carrier() {
     // Looks at the line even with keys waiting unread: a caller who typed
     // ahead and hung up has still gone.
-    if (wire.carrier && read_check_due()) pull_input();
-    if (wire.carrier && wire.kind == WireKind::serial_device && read_modem_bits()) {
+    if (caller_line.carrier && read_check_due()) pull_input();
+    if (caller_line.carrier && caller_line.kind == WireKind::serial_device && read_modem_bits()) {
         const bool dcd = (inside.modem_bits & TIOCM_CAR) != 0;
         if (!dcd && inside.had_dcd) request_termination(SIGHUP);  // the modem hung up
         inside.had_dcd = dcd;
-        wire.dcd_seen = dcd;
+        caller_line.dcd_seen = dcd;
         return dcd;
     }
-    return wire.carrier;
+    return caller_line.carrier;
 }
 
 // While output is pending the door waits in poll() for the line to take
@@ -423,8 +430,8 @@ void wire_flush_output() {
     // Each flush looks at the line once: the terminal operations between
     // two flushes go by the carrier as it was seen then.
     wire_carrier();
-    if (!write_pending() || wire.out.empty()) {
-        if (!wire.carrier) wire.out.clear();
+    if (!write_pending() || caller_line.out.empty()) {
+        if (!caller_line.carrier) caller_line.out.clear();
         return;
     }
     struct Flushing {
@@ -432,13 +439,13 @@ void wire_flush_output() {
         ~Flushing() { inside.flushing = false; }
     } flushing;
     int64_t progress_at = clock_monotonic_ms();
-    std::size_t left_before = wire.out.size();
+    std::size_t left_before = caller_line.out.size();
     int64_t due_at = inside.ending ? -1 : wait_door_deadline();
-    while (!wire.out.empty() && wire.carrier) {
+    while (!caller_line.out.empty() && caller_line.carrier) {
         const int64_t now = clock_monotonic_ms();
-        if (wire.out.size() < left_before) {
+        if (caller_line.out.size() < left_before) {
             progress_at = now;
-            left_before = wire.out.size();
+            left_before = caller_line.out.size();
         }
         if (inside.ending && now >= inside.ending_until) break;
         if (!inside.ending && now - progress_at >= kStalledOutputMs) {
@@ -458,13 +465,15 @@ void wire_flush_output() {
         int64_t until = inside.ending ? inside.ending_until : progress_at + kStalledOutputMs;
         if (!inside.ending && due_at >= 0) until = std::min(until, due_at);
         int64_t timeout = std::max<int64_t>(0, until - now);
-        if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kWireModemLookMs);
+        if (caller_line.kind == WireKind::serial_device)
+            timeout = std::min(timeout, kWireModemLookMs);
         const bool room = input_room();
         pollfd p[2];
         nfds_t n = 0;
-        p[n++] = pollfd{wire.out_fd, POLLOUT, 0};
-        if (wire.in_fd != wire.out_fd || room)
-            p[n++] = pollfd{wire.in_fd, static_cast<short>((room ? POLLIN : 0) | POLLRDHUP), 0};
+        p[n++] = pollfd{caller_line.out_fd, POLLOUT, 0};
+        if (caller_line.in_fd != caller_line.out_fd || room)
+            p[n++] =
+                pollfd{caller_line.in_fd, static_cast<short>((room ? POLLIN : 0) | POLLRDHUP), 0};
         else
             p[0].events |= POLLRDHUP;
         // On the test clock the line is only looked at; the time moves on.
@@ -484,30 +493,30 @@ void wire_flush_output() {
             }
             if (p[0].revents & POLLOUT) write_pending();
         }
-        if (wire.kind == WireKind::serial_device) wire_carrier();
+        if (caller_line.kind == WireKind::serial_device) wire_carrier();
     }
-    if (!wire.carrier || inside.ending) wire.out.clear();
+    if (!caller_line.carrier || inside.ending) caller_line.out.clear();
 }
 
 void wire_purge_input() {
-    wire.in.clear();
-    if (fd_wire() && ::isatty(wire.in_fd)) tcflush(wire.in_fd, TCIFLUSH);
+    caller_line.in.clear();
+    if (fd_wire() && ::isatty(caller_line.in_fd)) tcflush(caller_line.in_fd, TCIFLUSH);
 }
 
 void wire_purge_output() {
-    wire.out.clear();
-    if (fd_wire() && ::isatty(wire.out_fd)) tcflush(wire.out_fd, TCOFLUSH);
+    caller_line.out.clear();
+    if (fd_wire() && ::isatty(caller_line.out_fd)) tcflush(caller_line.out_fd, TCOFLUSH);
 }
 
 int wire_input_fd() {
-    return fd_wire() && wire.carrier ? wire.in_fd : -1;
+    return fd_wire() && caller_line.carrier ? caller_line.in_fd : -1;
 }
 
 short wire_poll_events() {
     if (wire_input_fd() < 0) return 0;
     short ev = POLLRDHUP;
     if (input_room()) ev |= POLLIN;
-    if (!wire.out.empty() && wire.out_fd == wire.in_fd) ev |= POLLOUT;
+    if (!caller_line.out.empty() && caller_line.out_fd == caller_line.in_fd) ev |= POLLOUT;
     return ev;
 }
 
@@ -525,12 +534,12 @@ void wire_memory_feed(std::string_view caller_bytes) {
 }
 
 void wire_memory_hang_up() {
-    wire.carrier = false;
+    caller_line.carrier = false;
 }
 
 std::string wire_memory_take_sent() {
     std::string out;
-    out.swap(wire.memory_sent);
+    out.swap(caller_line.memory_sent);
     return out;
 }
 

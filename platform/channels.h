@@ -56,7 +56,7 @@ struct Wire {
     bool dcd_seen = true;  // a serial device's DCD at the last look
 };
 
-extern Wire wire;
+extern Wire caller_line;
 
 void wire_open_memory();
 void wire_open_stream(int in_fd, int out_fd, bool owns_fds);
@@ -90,14 +90,15 @@ bool wire_carrier();
 // does once), without looking at the line again: what the terminal
 // operations between two flushes or key waits go by on a descriptor.
 inline bool wire_carrier_seen() {
-    return wire.carrier && (wire.kind != WireKind::serial_device || wire.dcd_seen);
+    return caller_line.carrier &&
+           (caller_line.kind != WireKind::serial_device || caller_line.dcd_seen);
 }
 void wire_flush_output();  // writes what is buffered (waits while the wire is slow)
 // The caller's bytes read off the line and not yet taken.  A flush reads
 // what has arrived, so a wait after it must not count on the descriptor
 // still showing those bytes.
 inline std::size_t wire_input_buffered() {
-    return wire.in.size();
+    return caller_line.in.size();
 }
 void wire_purge_input();   // drops what has arrived and not been read
 void wire_purge_output();  // drops what is queued and not yet written
@@ -113,8 +114,8 @@ inline constexpr int64_t kWireModemLookMs = 1000;
 void wire_note_ready();
 // A real descriptor carries the caller (stream, socket, serial device).
 inline bool wire_on_descriptor() {
-    return wire.kind == WireKind::stream || wire.kind == WireKind::socket ||
-           wire.kind == WireKind::serial_device;
+    return caller_line.kind == WireKind::stream || caller_line.kind == WireKind::socket ||
+           caller_line.kind == WireKind::serial_device;
 }
 // The program is ending: from now on output waits at most `ms` in all, and
 // nothing inside the flush ends the program.

@@ -25,7 +25,7 @@ std::string bytes(std::initializer_list<int> list) {
 // Waits (bounded) until the wire has `n` bytes or loses its carrier.
 std::string receive(std::size_t n) {
     std::string got;
-    for (int i = 0; i < 3000 && got.size() < n && wire.carrier; ++i) {
+    for (int i = 0; i < 3000 && got.size() < n && caller_line.carrier; ++i) {
         while (wire_byte_waiting()) got += static_cast<char>(wire_receive());
         if (got.size() < n) usleep(1000);
     }
@@ -84,7 +84,7 @@ TEST_F(WireTest, SocketSpeaksTelnet) {
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
     fcntl(sv[1], F_SETFL, O_NONBLOCK);
     ASSERT_TRUE(wire_open_socket(sv[0]));
-    EXPECT_EQ(WireKind::socket, wire.kind);
+    EXPECT_EQ(WireKind::socket, caller_line.kind);
     const std::string from_caller =
         bytes({'a', 255, 253, 1, 'b', 255, 255, 255, 250, 31, 0, 80, 255, 240, 'c'});
     ASSERT_EQ(static_cast<ssize_t>(from_caller.size()),
@@ -111,7 +111,7 @@ TEST_F(WireTest, WritingToAGoneCallerDropsTheCarrier) {
     ::close(sv[1]);
     wire_send(std::string(100, 'x'));
     wire_flush_output();
-    EXPECT_FALSE(wire.carrier);
+    EXPECT_FALSE(caller_line.carrier);
     EXPECT_EQ(SIGHUP, termination_requested());
     ::close(sv[0]);
 }
@@ -133,7 +133,7 @@ TEST_F(WireTest, TypedAheadInputIsBoundedAndTheHangUpStillSeen) {
     }
     ::close(sv[1]);
     EXPECT_TRUE(carrier_drops());
-    EXPECT_LE(wire.in.size(), 65536u + 1024u);
+    EXPECT_LE(caller_line.in.size(), 65536u + 1024u);
     ::close(sv[0]);
 }
 
@@ -146,7 +146,7 @@ TEST_F(WireTest, NotASocketIsRefused) {
     EXPECT_FALSE(wire_open_socket(p[0]));
     EXPECT_FALSE(wire_open_socket(987));
     EXPECT_FALSE(wire_open_socket(-1));
-    EXPECT_EQ(WireKind::memory, wire.kind);
+    EXPECT_EQ(WireKind::memory, caller_line.kind);
     ::close(p[0]);
     ::close(p[1]);
 }
@@ -191,8 +191,8 @@ TEST_F(WireTest, PtyStreamIsRawAndRestored) {
 TEST_F(WireTest, SerialDeviceThroughTermios) {
     Pty pty;
     ASSERT_TRUE(wire_open_serial_device(pty.slave_path));
-    EXPECT_EQ(WireKind::serial_device, wire.kind);
-    const int fd = wire.in_fd;
+    EXPECT_EQ(WireKind::serial_device, caller_line.kind);
+    const int fd = caller_line.in_fd;
     termios t{};
     tcgetattr(fd, &t);
     EXPECT_EQ(static_cast<tcflag_t>(CS8), t.c_cflag & CSIZE);
@@ -234,7 +234,8 @@ TEST_F(WireTest, Utf8Caller) {
     wire_set_utf8(true);
     wire_send(std::string("\x1b[0;31m\x03\xDB\xC4\r\n"));
     EXPECT_EQ("\x1b[0;31m♥█─\r\n", wire_memory_take_sent());
-    EXPECT_EQ(7u + 3u + 3u + 3u + 2u, wire.bytes_sent) << "bytes on the line, after conversion";
+    EXPECT_EQ(7u + 3u + 3u + 3u + 2u, caller_line.bytes_sent)
+        << "bytes on the line, after conversion";
     wire_memory_feed("é1");
     EXPECT_EQ(0x82, wire_receive());
     EXPECT_EQ('1', wire_receive());

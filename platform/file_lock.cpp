@@ -131,10 +131,11 @@ namespace {
 // The log line that names the file and the cause, then the run-time error.
 [[noreturn]] void lock_not_taken(const std::string& name, LockOutcome outcome, int64_t wait_ms) {
     if (outcome == LockOutcome::timed_out)
-        runtime_error(kAccessDenied, name,
-                      "another node held its lock for more than " +
-                          std::to_string((wait_ms + 999) / 1000) + " s");
-    runtime_error(kAccessDenied, name, std::string("cannot be locked: ") + std::strerror(errno));
+        dos_runtime_error(kAccessDenied, name,
+                          "another node held its lock for more than " +
+                              std::to_string((wait_ms + 999) / 1000) + " s");
+    dos_runtime_error(kAccessDenied, name,
+                      std::string("cannot be locked: ") + std::strerror(errno));
 }
 
 }  // namespace

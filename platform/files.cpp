@@ -68,7 +68,7 @@ std::string file_failure_reason() {
     return last_failure;
 }
 
-void runtime_error(int code, const std::string& path, const std::string& reason) {
+void dos_runtime_error(int code, const std::string& path, const std::string& reason) {
     const std::string line = "Runtime error " + std::to_string(code);
     std::string detail = line + " (" + runtime_error_meaning(code) + ")";
     if (!path.empty()) detail += ": " + full_path(path);
@@ -145,14 +145,14 @@ bool try_open_read_write(const std::string& path, DosFile& file, int* error) {
 DosFile open_read(const std::string& path) {
     DosFile f;
     int err = 0;
-    if (!try_open_read(path, f, &err)) runtime_error(err, path, last_failure);
+    if (!try_open_read(path, f, &err)) dos_runtime_error(err, path, last_failure);
     return f;
 }
 
 DosFile open_read_write(const std::string& path) {
     DosFile f;
     int err = 0;
-    if (!try_open_read_write(path, f, &err)) runtime_error(err, path, last_failure);
+    if (!try_open_read_write(path, f, &err)) dos_runtime_error(err, path, last_failure);
     return f;
 }
 
@@ -160,18 +160,18 @@ DosFile create_file(const std::string& path) {
     DosFile f;
     int err = 0;
     if (!open_with(path, O_RDWR | O_CREAT | O_TRUNC, f, &err))
-        runtime_error(err, path, last_failure);
+        dos_runtime_error(err, path, last_failure);
     return f;
 }
 
 std::size_t file_read_some(DosFile& file, void* data, std::size_t size) {
-    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
+    if (file.fd < 0) dos_runtime_error(kFileNotOpen, file.name);
     std::size_t done = 0;
     auto* out = static_cast<char*>(data);
     while (done < size) {
         const ssize_t n = ::read(file.fd, out + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) runtime_error(kReadError, file.name, errno_text(errno));
+        if (n < 0) dos_runtime_error(kReadError, file.name, errno_text(errno));
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
@@ -179,15 +179,15 @@ std::size_t file_read_some(DosFile& file, void* data, std::size_t size) {
 }
 
 std::size_t file_read_some_at(DosFile& file, int64_t offset, void* data, std::size_t size) {
-    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
-    if (offset < 0) runtime_error(kReadError, file.name, "negative offset");
+    if (file.fd < 0) dos_runtime_error(kFileNotOpen, file.name);
+    if (offset < 0) dos_runtime_error(kReadError, file.name, "negative offset");
     std::size_t done = 0;
     auto* out = static_cast<char*>(data);
     while (done < size) {
         const ssize_t n = ::pread(file.fd, out + done, size - done,
                                   static_cast<off_t>(offset + static_cast<int64_t>(done)));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) runtime_error(kReadError, file.name, errno_text(errno));
+        if (n < 0) dos_runtime_error(kReadError, file.name, errno_text(errno));
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
@@ -196,18 +196,19 @@ std::size_t file_read_some_at(DosFile& file, int64_t offset, void* data, std::si
 
 void file_read(DosFile& file, void* data, std::size_t size) {
     if (file_read_some(file, data, size) != size)
-        runtime_error(kReadError, file.name, "the file ends before the record does");
+        dos_runtime_error(kReadError, file.name, "the file ends before the record does");
 }
 
 void file_write(DosFile& file, const void* data, std::size_t size) {
-    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
+    if (file.fd < 0) dos_runtime_error(kFileNotOpen, file.name);
     const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(file.fd, in + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0)
-            runtime_error(kWriteError, file.name, n < 0 ? errno_text(errno) : "nothing written");
+            dos_runtime_error(kWriteError, file.name,
+                              n < 0 ? errno_text(errno) : "nothing written");
         done += static_cast<std::size_t>(n);
     }
 }
@@ -217,24 +218,24 @@ void file_write(DosFile& file, std::string_view bytes) {
 }
 
 void file_seek(DosFile& file, int64_t offset) {
-    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
+    if (file.fd < 0) dos_runtime_error(kFileNotOpen, file.name);
     if (::lseek(file.fd, offset, SEEK_SET) < 0)
-        runtime_error(kReadError, file.name, errno_text(errno));
+        dos_runtime_error(kReadError, file.name, errno_text(errno));
     file.pending.clear();
     file.at_eof = false;
 }
 
 int64_t file_size(DosFile& file) {
-    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
+    if (file.fd < 0) dos_runtime_error(kFileNotOpen, file.name);
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0) runtime_error(kReadError, file.name, errno_text(errno));
+    if (::fstat(file.fd, &st) != 0) dos_runtime_error(kReadError, file.name, errno_text(errno));
     return st.st_size;
 }
 
 FileStamp file_stamp(DosFile& file) {
-    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
+    if (file.fd < 0) dos_runtime_error(kFileNotOpen, file.name);
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0) runtime_error(kReadError, file.name, errno_text(errno));
+    if (::fstat(file.fd, &st) != 0) dos_runtime_error(kReadError, file.name, errno_text(errno));
     FileStamp stamp;
     stamp.size = st.st_size;
     stamp.inode = static_cast<uint64_t>(st.st_ino);
@@ -277,15 +278,15 @@ DosFile::~DosFile() {
 }
 
 void file_close(DosFile& file) {
-    if (file.fd < 0) runtime_error(kFileNotOpen, file.name);
+    if (file.fd < 0) dos_runtime_error(kFileNotOpen, file.name);
     const int rc = ::close(file.fd);
     file.fd = -1;
-    if (rc != 0 && errno != EINTR) runtime_error(kWriteError, file.name, errno_text(errno));
+    if (rc != 0 && errno != EINTR) dos_runtime_error(kWriteError, file.name, errno_text(errno));
 }
 
 void file_delete(const std::string& path) {
     if (::unlink(path.c_str()) != 0)
-        runtime_error(dos_error_for_open(errno), path, errno_text(errno));
+        dos_runtime_error(dos_error_for_open(errno), path, errno_text(errno));
 }
 
 // Refills the line buffer; false when nothing more can be read.
@@ -386,9 +387,9 @@ bool rewrite_in_place(const std::string& target, std::string_view bytes, int* er
     DosFile f;
     if (!open_with(target, O_WRONLY, f, error)) return false;
     if (::ftruncate(f.fd, 0) != 0 || !fd_write_all(f.fd, bytes))
-        runtime_error(kWriteError, target, errno_text(errno));
+        dos_runtime_error(kWriteError, target, errno_text(errno));
     const int rc = ::close(std::exchange(f.fd, -1));
-    if (rc != 0) runtime_error(kWriteError, target, errno_text(errno));
+    if (rc != 0) dos_runtime_error(kWriteError, target, errno_text(errno));
     return true;
 }
 
@@ -478,12 +479,12 @@ bool prepare(const std::string& path, std::string_view bytes, PreparedReplacemen
         const int e = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        runtime_error(kWriteError, target, errno_text(e));
+        dos_runtime_error(kWriteError, target, errno_text(e));
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int e = errno;
         ::unlink(temp.c_str());
-        runtime_error(kWriteError, target, errno_text(e));
+        dos_runtime_error(kWriteError, target, errno_text(e));
     }
     prepared = {target, temp};
     return true;
@@ -496,7 +497,7 @@ void prepare_replacement(const std::string& path, std::string_view bytes,
     int err = 0;
     bool in_place = false;
     if (!prepare(path, bytes, prepared, &err, ReplaceFallback::none, in_place))
-        runtime_error(err, path, last_failure);
+        dos_runtime_error(err, path, last_failure);
 }
 
 void commit_replacement(PreparedReplacement& prepared) {
@@ -504,8 +505,8 @@ void commit_replacement(PreparedReplacement& prepared) {
         const int e = errno;
         const std::string target = prepared.target;
         drop_replacement(prepared);
-        runtime_error(e == ENOENT ? kPathNotFound : kAccessDenied, target,
-                      "cannot put the new file in place: " + errno_text(e));
+        dos_runtime_error(e == ENOENT ? kPathNotFound : kAccessDenied, target,
+                          "cannot put the new file in place: " + errno_text(e));
     }
     prepared = {};
 }
@@ -533,7 +534,7 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
 
 void replace_file(const std::string& path, std::string_view bytes) {
     int err = 0;
-    if (!try_replace_file(path, bytes, &err)) runtime_error(err, path, last_failure);
+    if (!try_replace_file(path, bytes, &err)) dos_runtime_error(err, path, last_failure);
 }
 
 static bool same_name_ignoring_case(std::string_view a, std::string_view b) {

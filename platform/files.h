@@ -23,8 +23,8 @@ enum DosError : int {
 // number means and, when known, the file's full path and the system's
 // reason: "Runtime error 5 (file access denied): /bbs/door/Toolshac.Dat:
 // Permission denied".
-[[noreturn]] void runtime_error(int code, const std::string& path = "",
-                                const std::string& reason = "");
+[[noreturn]] void dos_runtime_error(int code, const std::string& path = "",
+                                    const std::string& reason = "");
 
 // What a run-time error number means ("file access denied").
 std::string runtime_error_meaning(int code);

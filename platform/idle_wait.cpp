@@ -129,7 +129,7 @@ bool wait_until(int64_t deadline_ms) {
     fds.resize(first_watch + kWatchMaxFds);
     fds.resize(first_watch + static_cast<std::size_t>(watch_poll_fds(fds.data() + first_watch)));
     int64_t timeout = left;
-    if (wire.kind == WireKind::serial_device) timeout = std::min(timeout, kWireModemLookMs);
+    if (caller_line.kind == WireKind::serial_device) timeout = std::min(timeout, kWireModemLookMs);
     if (input_read) timeout = 0;
     const int rc = wait_poll(fds.data(), fds.size(), timeout);
     bool input = input_read;

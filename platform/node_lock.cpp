@@ -233,7 +233,7 @@ bool create_without_link(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const bool written = write_all(fd, node_lock_identity());
-    if (::close(fd) != 0 || !written) runtime_error(kWriteError, path, std::strerror(errno));
+    if (::close(fd) != 0 || !written) dos_runtime_error(kWriteError, path, std::strerror(errno));
     return true;
 }
 
@@ -264,8 +264,8 @@ bool node_lock_create(const std::string& path) {
     if (!write_temporary(path, node_lock_identity(), temp)) {
         const int e = errno;
         if (e == ENOSPC || e == EIO || e == EDQUOT)
-            runtime_error(kWriteError, path, std::strerror(e));
-        runtime_error(dos_error_for_open(e), path, std::strerror(e));
+            dos_runtime_error(kWriteError, path, std::strerror(e));
+        dos_runtime_error(dos_error_for_open(e), path, std::strerror(e));
     }
     const int rc = ::link(temp.c_str(), path.c_str());
     const int err = errno;
@@ -275,12 +275,12 @@ bool node_lock_create(const std::string& path) {
         return true;
     }
     if (err == EPERM || err == EOPNOTSUPP) return false;
-    if (err != EEXIST) runtime_error(dos_error_for_open(err), path, std::strerror(err));
+    if (err != EEXIST) dos_runtime_error(dos_error_for_open(err), path, std::strerror(err));
     // DOS could not create a file where a folder stands either; a FIFO,
     // device or socket at the name is no lock and is never waited for.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        runtime_error(kAccessDenied, path, "not a regular file");
+        dos_runtime_error(kAccessDenied, path, "not a regular file");
     return false;
 }
 

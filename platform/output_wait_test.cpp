@@ -30,7 +30,7 @@ class StalledCaller : public ::testing::Test {
         clear_termination_request();
         clock_use_fake(2026, 12, 15, 10, 0, 0);
         ASSERT_TRUE(wire_open_socket(sv_[0]));
-        wire.telnet_output = false;
+        caller_line.telnet_output = false;
         start_ = clock_monotonic_ms();
     }
     void TearDown() override {
@@ -42,7 +42,7 @@ class StalledCaller : public ::testing::Test {
         if (sv_[1] >= 0) ::close(sv_[1]);
     }
     // Far more than the socket holds.
-    static void queue_a_screenful_many_times() { wire.out.assign(1 << 20, 'R'); }
+    static void queue_a_screenful_many_times() { caller_line.out.assign(1 << 20, 'R'); }
     int sv_[2] = {-1, -1};
     int64_t start_ = 0;
 };
@@ -56,9 +56,9 @@ int due_calls = 0;
 TEST_F(StalledCaller, AMinuteWithoutProgressIsAHangUp) {
     queue_a_screenful_many_times();
     wire_flush_output();
-    EXPECT_FALSE(wire.carrier);
+    EXPECT_FALSE(caller_line.carrier);
     EXPECT_EQ(SIGHUP, termination_requested());
-    EXPECT_TRUE(wire.out.empty());
+    EXPECT_TRUE(caller_line.out.empty());
     const int64_t waited = clock_monotonic_ms() - start_;
     EXPECT_GE(waited, 60'000);
     EXPECT_LT(waited, 62'000);
@@ -90,16 +90,16 @@ TEST_F(StalledCaller, NegotiatingWithoutReadingIsBoundedAndEnded) {
     most_queued = 0;
     set_wait_deadline_hook([] { return clock_monotonic_ms() + 100; },
                            [] {
-                               most_queued = std::max(most_queued, wire.out.size());
-                               if (wire.out.size() > (1u << 20)) throw QueueWithoutEnd{};
+                               most_queued = std::max(most_queued, caller_line.out.size());
+                               if (caller_line.out.size() > (1u << 20)) throw QueueWithoutEnd{};
                            });
     bool grew_without_end = false;
     try {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (wire.carrier && std::chrono::steady_clock::now() < give_up) {
+        while (caller_line.carrier && std::chrono::steady_clock::now() < give_up) {
             wire_byte_waiting();
-            most_queued = std::max(most_queued, wire.out.size());
-            if (!wire.out.empty()) wire_flush_output();
+            most_queued = std::max(most_queued, caller_line.out.size());
+            if (!caller_line.out.empty()) wire_flush_output();
         }
     } catch (const QueueWithoutEnd&) {
         grew_without_end = true;
@@ -112,14 +112,14 @@ TEST_F(StalledCaller, NegotiatingWithoutReadingIsBoundedAndEnded) {
     EXPECT_GT(most_queued, 4096u) << "the answers did queue up";
     // The bound (twice the 64 KiB flush size) and the answers of one read.
     EXPECT_LE(most_queued, 2 * 65536u + 2048u);
-    EXPECT_FALSE(wire.carrier);
+    EXPECT_FALSE(caller_line.carrier);
     EXPECT_EQ(SIGHUP, termination_requested());
 }
 
 // Given a caller who reads slowly (some bytes every 50 s), we expect no
 // hang-up: progress restarts the minute.
 TEST_F(StalledCaller, SlowProgressIsNoHangUp) {
-    wire.out.assign(12'000, 'R');
+    caller_line.out.assign(12'000, 'R');
     due_at = start_ + 50'000;
     // The bite itself: read from the peer in the due hook's place.
     static int peer;
@@ -133,8 +133,8 @@ TEST_F(StalledCaller, SlowProgressIsNoHangUp) {
                            });
     due_calls = 0;
     wire_flush_output();
-    EXPECT_TRUE(wire.carrier) << "progress every 50 s keeps the caller";
-    EXPECT_TRUE(wire.out.empty());
+    EXPECT_TRUE(caller_line.carrier) << "progress every 50 s keeps the caller";
+    EXPECT_TRUE(caller_line.out.empty());
     EXPECT_EQ(0, termination_requested());
     EXPECT_GE(due_calls, 1);
 }
@@ -160,7 +160,7 @@ TEST_F(StalledCaller, TheDoorsDeadlineIsServedWhileOutputWaits) {
     EXPECT_EQ(7, code);
     EXPECT_EQ(2, due_calls);
     EXPECT_EQ(40'000, clock_monotonic_ms() - start_) << "served on each deadline";
-    EXPECT_TRUE(wire.carrier);
+    EXPECT_TRUE(caller_line.carrier);
 }
 
 // Given SIGTERM while output waits, we expect the wait to end at once
@@ -190,7 +190,7 @@ TEST_F(StalledCaller, TheFinalFlushWaitsTwoSecondsAtMost) {
     const int64_t waited = clock_monotonic_ms() - start_;
     EXPECT_GE(waited, 2000);
     EXPECT_LT(waited, 3100);
-    EXPECT_TRUE(wire.out.empty());
+    EXPECT_TRUE(caller_line.out.empty());
     EXPECT_EQ(SIGTERM, termination_requested()) << "left for the program's end";
 }
 
@@ -201,7 +201,7 @@ TEST_F(StalledCaller, AHangUpEndsTheWait) {
     ::close(sv_[1]);
     sv_[1] = -1;
     wire_flush_output();
-    EXPECT_FALSE(wire.carrier);
+    EXPECT_FALSE(caller_line.carrier);
     EXPECT_LT(clock_monotonic_ms() - start_, 1000);
 }
 
@@ -215,7 +215,7 @@ TEST(SharedDescriptor, KeepsItsOwnFlags) {
     clock_use_fake(2026, 12, 15, 10, 0, 0);
     clear_termination_request();
     wire_open_stream(p[0], p[1], false);
-    wire.out.assign(1 << 20, 'x');
+    caller_line.out.assign(1 << 20, 'x');
     wire_set_final_flush_limit(100);
     wire_flush_output();
     EXPECT_EQ(before, fcntl(p[1], F_GETFL));
@@ -236,13 +236,13 @@ TEST(TypedAhead, AHangUpIsSeenWhileInputIsHeld) {
     ASSERT_TRUE(wire_open_socket(sv[0]));
     const std::string keys(4096, 'R');
     std::size_t sent = 0;
-    for (int i = 0; i < 20000 && wire.in.size() < 65536; ++i) {
+    for (int i = 0; i < 20000 && caller_line.in.size() < 65536; ++i) {
         const ssize_t n = ::send(sv[1], keys.data(), keys.size(), MSG_DONTWAIT);
         if (n > 0) sent += static_cast<std::size_t>(n);
         wire_carrier();  // reads what has come, while there is room
         usleep(50);
     }
-    ASSERT_GE(wire.in.size(), 65536u) << "the door holds what it may";
+    ASSERT_GE(caller_line.in.size(), 65536u) << "the door holds what it may";
     ::shutdown(sv[1], SHUT_WR);
     bool gone = false;
     for (int i = 0; i < 100 && !gone; ++i) {

@@ -14,7 +14,7 @@ constexpr uint8_t kHighestFunction = 0x0A;
 constexpr int kReceiveWaitMs = 30000;
 
 bool loaded = true;
-FossilLog log;
+FossilLog fossil_calls;
 
 // AH: line status.  Bit 0 data ready, bit 5 room in the output buffer,
 // bit 6 output buffer empty (the wire takes every byte at once).
@@ -45,8 +45,8 @@ uint8_t receive_with_wait() {
 bool common_function(CpuRegs& r) {
     switch (r.ah()) {
         case 0x00:
-            ++log.line_parameter_calls;
-            log.line_parameters = r.al();
+            ++fossil_calls.line_parameter_calls;
+            fossil_calls.line_parameters = r.al();
             wire_set_speed(fossil_code_speed(r.al()));
             put_status(r);
             return true;
@@ -70,13 +70,13 @@ void fossil_function(CpuRegs& r) {
     if (common_function(r)) return;
     switch (r.ah()) {
         case 0x04:
-            ++log.initialised;
+            ++fossil_calls.initialised;
             r.ax = kFossilSignature;
             r.set_bh(kFossilRevision);
             r.set_bl(kHighestFunction);
             break;
         case 0x05:
-            ++log.deinitialised;
+            ++fossil_calls.deinitialised;
             break;
         case 0x06:
             wire_set_dtr(r.al() != 0);
@@ -87,15 +87,15 @@ void fossil_function(CpuRegs& r) {
             r.dx = 55;       // milliseconds a tick
             break;
         case 0x08:
-            ++log.flushed;
+            ++fossil_calls.flushed;
             wire_flush_output();
             break;
         case 0x09:
-            ++log.purged_output;
+            ++fossil_calls.purged_output;
             wire_purge_output();
             break;
         case 0x0A:
-            ++log.purged_input;
+            ++fossil_calls.purged_input;
             wire_purge_input();
             break;
         default:
@@ -106,7 +106,7 @@ void fossil_function(CpuRegs& r) {
 }  // namespace
 
 void int14(CpuRegs& regs) {
-    log.last_port = regs.dx;
+    fossil_calls.last_port = regs.dx;
     if (loaded)
         fossil_function(regs);
     else
@@ -114,7 +114,7 @@ void int14(CpuRegs& regs) {
 }
 
 std::size_t pc_fossil_write_block(uint16_t port, std::string_view bytes) {
-    log.last_port = port;
+    fossil_calls.last_port = port;
     if (!loaded) return 0;  // the BIOS has no block function
     wire_send(bytes);
     return bytes.size();
@@ -127,10 +127,10 @@ bool pc_fossil_loaded() {
     return loaded;
 }
 const FossilLog& pc_fossil_log() {
-    return log;
+    return fossil_calls;
 }
 void pc_fossil_reset() {
-    log = FossilLog{};
+    fossil_calls = FossilLog{};
 }
 
 uint32_t fossil_code_speed(uint8_t code) {

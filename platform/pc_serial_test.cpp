@@ -51,9 +51,9 @@ TEST_F(PcSerialTest, DivisorLatchSetsTheWireSpeed) {
     port_out(kBase + 3, 0x83);
     port_out(kBase + 0, 0x0C);
     port_out(kBase + 1, 0x00);
-    EXPECT_EQ(0u, wire.speed) << "applied only when DLAB is cleared";
+    EXPECT_EQ(0u, caller_line.speed) << "applied only when DLAB is cleared";
     port_out(kBase + 3, 0x03);
-    EXPECT_EQ(9600u, wire.speed);
+    EXPECT_EQ(9600u, caller_line.speed);
     EXPECT_EQ(0x000C, pc_serial_divisor());
     port_out(kBase + 1, 0x05);  // DLAB clear: this is IER now
     EXPECT_EQ(0x05, port_in(kBase + 1));
@@ -170,9 +170,9 @@ TEST_F(PcSerialTest, TransmitAndDtr) {
     port_out(kBase, 'i');
     EXPECT_EQ("Hi", wire_memory_take_sent());
     EXPECT_EQ(0x60, port_in(kBase + 5) & 0x60);
-    EXPECT_TRUE(wire.dtr);
+    EXPECT_TRUE(caller_line.dtr);
     port_out(kBase + 4, 0x0A);
-    EXPECT_FALSE(wire.dtr);
+    EXPECT_FALSE(caller_line.dtr);
 }
 
 // Given no UART at a port, we expect FFh, as from an empty bus.

@@ -97,40 +97,39 @@ struct Keyword {
     void (*apply)(const ConfigLine&);
 };
 
-DoorSession& s() {
-    return door_session;
-}
-
 const Keyword kKeywords[] = {
     {"SYSOPFIRST",
-     [](const ConfigLine& l) { s().sysop_first_name = cut_text(l.rest, kSysopNameWidth); }},
+     [](const ConfigLine& l) {
+         door_session.sysop_first_name = cut_text(l.rest, kSysopNameWidth);
+     }},
     {"SYSOPLAST",
-     [](const ConfigLine& l) { s().sysop_last_name = cut_text(l.rest, kSysopNameWidth); }},
-    {"BBSNAME", [](const ConfigLine& l) { s().bbs_name = cut_text(l.rest, kBbsNameWidth); }},
+     [](const ConfigLine& l) { door_session.sysop_last_name = cut_text(l.rest, kSysopNameWidth); }},
+    {"BBSNAME",
+     [](const ConfigLine& l) { door_session.bbs_name = cut_text(l.rest, kBbsNameWidth); }},
     {"BBSTYPE", bbs_type_line},
     {"STATUS", status_line},
-    {"FOSSIL", [](const ConfigLine&) { s().use_fossil = true; }},
+    {"FOSSIL", [](const ConfigLine&) { door_session.use_fossil = true; }},
     {"XFOSSIL",
      [](const ConfigLine&) {
-         s().use_fossil = true;
-         s().fossil_external = true;
+         door_session.use_fossil = true;
+         door_session.fossil_external = true;
      }},
     {"LOCKBAUD",
      [](const ConfigLine& l) {
          check_number(l, l.value);
-         s().lock_baud = speed_number(l.value);
+         door_session.lock_baud = speed_number(l.value);
      }},
     {"PORT1", [](const ConfigLine& l) { port_line(1, l); }},
     {"PORT2", [](const ConfigLine& l) { port_line(2, l); }},
     {"PORT3", [](const ConfigLine& l) { port_line(3, l); }},
     {"PORT4", [](const ConfigLine& l) { port_line(4, l); }},
-    {"STATFORE", [](const ConfigLine& l) { s().status_fore = low_8(decimal_value(l)); }},
-    {"STATBACK", [](const ConfigLine& l) { s().status_back = low_8(decimal_value(l)); }},
-    {"MAXTIME", [](const ConfigLine& l) { s().max_time = low_16(decimal_value(l)); }},
-    {"COLOR", [](const ConfigLine&) { s().local_color = true; }},
-    {"MONO", [](const ConfigLine&) { s().local_color = false; }},
-    {"COLOR1", [](const ConfigLine&) { s().quick_graphics = true; }},
-    {"COMPORT", [](const ConfigLine& l) { s().com_port = low_8(decimal_value(l)); }},
+    {"STATFORE", [](const ConfigLine& l) { door_session.status_fore = low_8(decimal_value(l)); }},
+    {"STATBACK", [](const ConfigLine& l) { door_session.status_back = low_8(decimal_value(l)); }},
+    {"MAXTIME", [](const ConfigLine& l) { door_session.max_time = low_16(decimal_value(l)); }},
+    {"COLOR", [](const ConfigLine&) { door_session.local_color = true; }},
+    {"MONO", [](const ConfigLine&) { door_session.local_color = false; }},
+    {"COLOR1", [](const ConfigLine&) { door_session.quick_graphics = true; }},
+    {"COMPORT", [](const ConfigLine& l) { door_session.com_port = low_8(decimal_value(l)); }},
     {"COMDEVICE", com_device_line},
 };
 

@@ -32,7 +32,7 @@ void open_serial_device() {
 }
 
 void open_chosen_wire() {
-    if (wire.kind == WireKind::memory) return;  // a test's caller is already on the line
+    if (caller_line.kind == WireKind::memory) return;  // a test's caller is already on the line
     switch (door_session.wire_choice) {
         case WireChoice::stdio:
             use_standard_streams();

@@ -45,8 +45,8 @@ TEST_F(CallerWireTest, MemoryWireIsKeptAndTheUartFitted) {
     door_session.port_irq[2] = 5;
     door_session.utf8_caller = true;
     open_caller_wire();
-    EXPECT_EQ(WireKind::memory, wire.kind);
-    EXPECT_TRUE(wire.utf8);
+    EXPECT_EQ(WireKind::memory, caller_line.kind);
+    EXPECT_TRUE(caller_line.utf8);
     EXPECT_TRUE(pc_serial_has_uart());
     EXPECT_NE(0xFF, port_in(0x3E8 + 5)) << "a UART answers at 03E8h";
     EXPECT_EQ(0xFF, port_in(0x3F8 + 5)) << "and nothing at 03F8h";
@@ -60,7 +60,7 @@ TEST_F(CallerWireTest, SocketHandleBehindCom1) {
     door_session.wire_choice = WireChoice::socket;
     door_session.socket_handle = sv[0];
     open_caller_wire();
-    EXPECT_EQ(WireKind::socket, wire.kind);
+    EXPECT_EQ(WireKind::socket, caller_line.kind);
     EXPECT_EQ(1, door_session.com_port);
     EXPECT_NE(0xFF, port_in(0x3F8 + 5));
     ::close(sv[0]);
@@ -79,9 +79,9 @@ TEST_F(CallerWireTest, HandleThatIsNoSocketMeansStandardStreams) {
         door_session.wire_choice = WireChoice::socket;
         door_session.socket_handle = handle;
         open_caller_wire();
-        EXPECT_EQ(WireKind::stream, wire.kind) << handle;
-        EXPECT_EQ(STDIN_FILENO, wire.in_fd) << handle;
-        EXPECT_EQ(STDOUT_FILENO, wire.out_fd) << handle;
+        EXPECT_EQ(WireKind::stream, caller_line.kind) << handle;
+        EXPECT_EQ(STDIN_FILENO, caller_line.in_fd) << handle;
+        EXPECT_EQ(STDOUT_FILENO, caller_line.out_fd) << handle;
         EXPECT_FALSE(keyboard_present()) << "no sysop's keys for handle " << handle;
         EXPECT_TRUE(console_is_null()) << handle;
     }
@@ -102,7 +102,7 @@ TEST_F(CallerWireTest, SerialDeviceFromComdevice) {
     door_session.com_device[1] = ptsname(master);
     EXPECT_EQ(door_session.com_device[1], serial_device_for_port(2));
     open_caller_wire();
-    EXPECT_EQ(WireKind::serial_device, wire.kind);
+    EXPECT_EQ(WireKind::serial_device, caller_line.kind);
     EXPECT_NE(0xFF, port_in(0x2F8 + 5));
     wire_close();
     ::close(master);
@@ -114,7 +114,7 @@ TEST_F(CallerWireTest, MissingDeviceIsReported) {
     door_session.com_port = 1;
     door_session.com_device[0] = "/nonexistent/ttyUSB7";
     open_caller_wire();
-    EXPECT_EQ(WireKind::none, wire.kind);
+    EXPECT_EQ(WireKind::none, caller_line.kind);
     EXPECT_EQ("Cannot open serial device /nonexistent/ttyUSB7",
               cp437::to_utf8(screen_text(1, 1, 46), false));
     link_open(1);

@@ -42,7 +42,7 @@ TEST_F(FossilTest, SpeedCodes) {
     for (const CodeCase& c : cases) {
         link_set_speed(c.bps);
         EXPECT_EQ(c.al, pc_fossil_log().line_parameters) << c.bps;
-        EXPECT_EQ(fossil_code_speed(c.al), wire.speed) << c.bps;
+        EXPECT_EQ(fossil_code_speed(c.al), caller_line.speed) << c.bps;
         EXPECT_EQ(1, pc_fossil_log().last_port) << "DX is the port minus 1";
     }
 }
@@ -56,7 +56,7 @@ TEST_F(FossilTest, HighSpeedsLeaveTheLineAlone) {
     for (uint32_t bps : {57600u, 76800u, 115200u}) {
         link_set_speed(bps);
         EXPECT_EQ(1, pc_fossil_log().line_parameter_calls) << bps;
-        EXPECT_EQ(9600u, wire.speed) << bps;
+        EXPECT_EQ(9600u, caller_line.speed) << bps;
     }
     EXPECT_EQ(0x40, fossil_speed_code(57600)) << "the table's code, unused";
 }
@@ -85,7 +85,7 @@ TEST_F(FossilTest, OpenReadyOnlyWhenTheDriverAnswers) {
 // initialising, and leave the speed alone.
 TEST_F(FossilTest, ExternalDriverOnlyPurges) {
     door_session.fossil_external = true;
-    wire.out = "stale";
+    caller_line.out = "stale";
     wire_memory_feed("typed ahead");
     link_open(4);
     EXPECT_TRUE(link_ready());

@@ -19,27 +19,27 @@ struct LinkState {
     bool fossil_open = false;
 };
 
-LinkState link;
+LinkState serial_link;
 
 bool via_fossil() {
-    return link.backend == Backend::fossil && link.fossil_open;
+    return serial_link.backend == Backend::fossil && serial_link.fossil_open;
 }
 bool via_uart() {
-    return link.backend == Backend::uart && uart_port_open(link.port);
+    return serial_link.backend == Backend::uart && uart_port_open(serial_link.port);
 }
 
 }  // namespace
 
 void link_reset() {
     uart_reset();
-    link = LinkState{};
+    serial_link = LinkState{};
 }
 
 void link_select_fossil() {
-    link.backend = Backend::fossil;
+    serial_link.backend = Backend::fossil;
 }
 void link_select_uart() {
-    link.backend = Backend::uart;
+    serial_link.backend = Backend::uart;
 }
 
 void link_set_port_table(const std::array<uint16_t, 4>& bases, const std::array<uint8_t, 4>& irqs) {
@@ -47,12 +47,12 @@ void link_set_port_table(const std::array<uint16_t, 4>& bases, const std::array<
 }
 
 void link_open(uint8_t port) {
-    link.port = port;
-    if (link.backend == Backend::fossil) {
-        link.ready = fossil_open(port);
-        link.fossil_open = true;
+    serial_link.port = port;
+    if (serial_link.backend == Backend::fossil) {
+        serial_link.ready = fossil_open(port);
+        serial_link.fossil_open = true;
     } else {
-        link.ready = uart_open(port);
+        serial_link.ready = uart_open(port);
     }
 }
 
@@ -79,8 +79,8 @@ void link_send_block(std::string_view bytes) {
             return;
         }
         // An idle stand-in UART (or none) leaves the bytes to the wire.
-        if (link.backend != Backend::uart || uart_block_path_ready() ||
-            !uart_port_open(link.port)) {
+        if (serial_link.backend != Backend::uart || uart_block_path_ready() ||
+            !uart_port_open(serial_link.port)) {
             wire_send(bytes);
             return;
         }
@@ -118,14 +118,14 @@ void link_flush() {
 void link_close(uint8_t port) {
     if (via_fossil()) {
         fossil_close();
-        link.fossil_open = false;
-    } else if (link.backend == Backend::uart) {
+        serial_link.fossil_open = false;
+    } else if (serial_link.backend == Backend::uart) {
         uart_close(port);
     }
     wire_close();
-    link.ready = false;
+    serial_link.ready = false;
 }
 
 bool link_ready() {
-    return link.ready;
+    return serial_link.ready;
 }

@@ -71,7 +71,7 @@ TEST_F(UartTest, SpeedWritesTheDivisor) {
         link_set_speed(c.bps);
         EXPECT_EQ(c.divisor, divisor_latch(0x3E8)) << c.bps;
         EXPECT_EQ(0x03, port_in(0x3E8 + 3)) << c.bps;
-        EXPECT_EQ(115200u / c.divisor, wire.speed) << c.bps;
+        EXPECT_EQ(115200u / c.divisor, caller_line.speed) << c.bps;
         link_close(3);
         wire_open_memory();
     }
@@ -109,7 +109,7 @@ TEST_F(UartTest, OpenHooksTheIrqAndCloseGivesItBack) {
         EXPECT_EQ(0xFF, port_in(0xA1)) << int(c.irq);
         EXPECT_EQ(0x00, port_in(0x3E8 + 1)) << "IER as found";
         EXPECT_EQ(0x0B, pc_serial_modem_control()) << "DTR stays on";
-        EXPECT_TRUE(wire.dtr);
+        EXPECT_TRUE(caller_line.dtr);
         EXPECT_FALSE(uart_port_open(3));
         wire_open_memory();
     }
@@ -172,12 +172,12 @@ TEST_F(UartTest, WrongIrqCannotHangSendOrFlush) {
 TEST_F(UartTest, CtsDownDelaysTheByte) {
     fit({0x3E8, 4}, {0x3E8, 4});
     link_open(3);
-    wire.memory_cts = false;
+    caller_line.memory_cts = false;
     const int64_t start = clock_monotonic_ms();
     link_send('k');
     EXPECT_EQ(start + kUartWaitLimitMs, clock_monotonic_ms());
     EXPECT_EQ("k", wire_memory_take_sent());
-    wire.memory_cts = true;
+    caller_line.memory_cts = true;
     link_send('l');
     EXPECT_EQ(start + kUartWaitLimitMs, clock_monotonic_ms());
 }

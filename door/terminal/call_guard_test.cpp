@@ -96,8 +96,8 @@ TEST_F(StatusLineTest, LayoutForJohnSmithOnNode2) {
     EXPECT_EQ(14, screen_where_x());
     EXPECT_EQ(5, screen_where_y());
     EXPECT_EQ(24, text_screen.bottom);
-    EXPECT_EQ(14, terminal.local_fore);
-    EXPECT_EQ(4, terminal.local_back);
+    EXPECT_EQ(14, door_terminal.local_fore);
+    EXPECT_EQ(4, door_terminal.local_back);
     EXPECT_EQ(0x4E, screen_attr());
     EXPECT_TRUE(screen_cursor_visible());
     expect_local(10, 5, "game", 14, 4);
@@ -347,7 +347,7 @@ TEST_F(CallGuardTest, ExitHandlerRunsInFrontOfTheEarlierOne) {
             0, nullptr);
         EXPECT_EQ(0, code);
         EXPECT_EQ(std::vector<std::string>{"earlier handler, cursor shown, mode 3"}, exit_log);
-        EXPECT_EQ(c.wire_closed, wire.kind == WireKind::none)
+        EXPECT_EQ(c.wire_closed, caller_line.kind == WireKind::none)
             << c.local_mode << c.port_open << c.fossil_external;
         EXPECT_EQ(c.port_open && !c.local_mode ? false : c.port_open, door_session.port_open);
     }

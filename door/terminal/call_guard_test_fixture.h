@@ -62,7 +62,7 @@ class CallGuardTest : public ::testing::Test {
         door_session.time_limit_on = true;
         door_start_clock();
         terminal_reset();
-        terminal.stacking_on = true;
+        door_terminal.stacking_on = true;
         // A subset of call_guard_hooks() on purpose (no check_time, no
         // next_deadline): the full table would change what these tests
         // exercise.
@@ -93,7 +93,8 @@ class CallGuardTest : public ::testing::Test {
     void on_idle(int ms) {
         clock_advance_ms(ms);
         // A lone Escape from the caller becomes the key once its wait is over.
-        if (!keyboard_script_empty() || !wire.in.empty() || caller_escape_deadline() >= 0) return;
+        if (!keyboard_script_empty() || !caller_line.in.empty() || caller_escape_deadline() >= 0)
+            return;
         while (!steps_.empty()) {
             const Step s = steps_.front();
             steps_.pop_front();

@@ -132,8 +132,8 @@ ScreenUnderChat keep_screen_under_chat() {
             kept.rows[y - kFirstChatRow][x - 1] = screen_cell(x, y);
     kept.x = local_where_x();
     kept.y = local_where_y();
-    kept.fore = terminal.cur_fore;
-    kept.back = terminal.cur_back;
+    kept.fore = door_terminal.cur_fore;
+    kept.back = door_terminal.cur_back;
     return kept;
 }
 
@@ -169,7 +169,7 @@ void repaint_row(const std::array<Cell, kScreenColumns>& row, int y, uint8_t cle
     std::string run;
     for (int x = 0; x < last; ++x) {
         const Cell& c = row[x];
-        if (fore_of(c) != terminal.cur_fore || back_of(c) != terminal.cur_back) {
+        if (fore_of(c) != door_terminal.cur_fore || back_of(c) != door_terminal.cur_back) {
             door_print(run);
             run.clear();
             door_set_color_pair(fore_of(c), back_of(c));

@@ -113,8 +113,8 @@ TEST_F(ChatTest, EscapeEndsTheChatAndWakesTheGame) {
         expect_screens_match(19, 24);
         expect_game_untouched();
         EXPECT_TRUE(door_session.chat_happened);
-        EXPECT_EQ(7, terminal.cur_fore);
-        EXPECT_EQ(0, terminal.cur_back);
+        EXPECT_EQ(7, door_terminal.cur_fore);
+        EXPECT_EQ(0, door_terminal.cur_back);
     }
 }
 

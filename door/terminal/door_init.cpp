@@ -133,14 +133,14 @@ void door_init(const std::string& config_path) {
     if (door_session.graphics_mode != GraphicsMode::rip && detect_rip())
         door_session.graphics_mode = GraphicsMode::rip;
     detect_desqview_api();
-    terminal.cur_fore = 7;
-    terminal.cur_back = 0;
+    door_terminal.cur_fore = 7;
+    door_terminal.cur_back = 0;
     if (door_session.graphics_mode == GraphicsMode::ansi_colour) {
         door_set_foreground(door_session.status_fore);
         door_set_background(door_session.status_back);
     }
     door_session.time_limit_on = true;
-    terminal.stacking_on = true;
+    door_terminal.stacking_on = true;
     settle_multitasker();
     door_set_color_pair(2, 0);
     local_write_line(multitasker_notice());

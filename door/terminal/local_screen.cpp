@@ -102,7 +102,7 @@ bool local_key_waiting() {
 
 uint8_t local_read_key() {
     using ScanFrom = TerminalState::ScanFrom;
-    ScanFrom& from = terminal.scan_from;
+    ScanFrom& from = door_terminal.scan_from;
     if (from == ScanFrom::watcher && !watch_key_waiting()) from = ScanFrom::none;
     if (from == ScanFrom::keyboard && !keyboard_key_waiting()) from = ScanFrom::none;
     const bool watcher =

@@ -32,8 +32,8 @@ struct SavedLocal {
 
 // Hides the cursor, opens the whole screen and sets the status colours.
 SavedLocal open_status_row() {
-    const SavedLocal saved{local_where_x(), local_where_y(), terminal.local_fore,
-                           terminal.local_back};
+    const SavedLocal saved{local_where_x(), local_where_y(), door_terminal.local_fore,
+                           door_terminal.local_back};
     local_hide_cursor();
     local_window_whole();
     door_local_foreground(door_session.status_fore);

@@ -18,7 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/watch_server.h"
 
-TerminalState terminal;
+TerminalState door_terminal;
 DoorHooks door_hooks;
 
 namespace {
@@ -79,7 +79,7 @@ uint8_t read_local_key() {
     if (!local_key_waiting()) return 0;
     const uint8_t scan = local_read_key();
     if (scan >= key::kF1 && scan <= key::kF10 && door_hooks.sysop_key) {
-        terminal.refresh_soon = true;
+        door_terminal.refresh_soon = true;
         return door_hooks.sysop_key(scan - key::kF1 + 1);
     }
     return 0;
@@ -98,7 +98,7 @@ int64_t key_wait_deadline() {
     int64_t d = door_hooks.next_deadline ? door_hooks.next_deadline() : now + 1000;
     for (const int64_t escape : {keyboard_escape_deadline(), caller_escape_deadline()})
         if (escape >= 0) d = std::min(d, escape);
-    if (door_session.status_enabled && (door_session.status_redraw || terminal.refresh_soon))
+    if (door_session.status_enabled && (door_session.status_redraw || door_terminal.refresh_soon))
         d = std::min(d, now + kRedrawSoonMs);
     return d;
 }
@@ -106,7 +106,7 @@ int64_t key_wait_deadline() {
 // The status refresh of the key wait; with the status line off the time
 // limit still holds.
 void refresh_status() {
-    terminal.refresh_soon = false;
+    door_terminal.refresh_soon = false;
     if (door_session.status_enabled) {
         if (door_hooks.update_status) door_hooks.update_status();
     } else if (door_hooks.check_time) {
@@ -132,12 +132,12 @@ void give_idle_slice() {
         throw;
     }
     wait_set_idle_deadline(-1);
-    if (clock_monotonic_ms() >= deadline) terminal.idle_polls = 0;
+    if (clock_monotonic_ms() >= deadline) door_terminal.idle_polls = 0;
 }
 
 // The key wait: polls both sides until a key is there.
 uint8_t key_wait() {
-    terminal.idle_polls = 0;
+    door_terminal.idle_polls = 0;
     door_session.last_key_remote = false;
     // What the caller typed is echoed at once, not after the first polls.
     wire_flush_output();
@@ -150,18 +150,19 @@ uint8_t key_wait() {
                 door_session.last_key_remote = true;
             }
         }
-        if (terminal.taken_local_key != 0) {
-            key = terminal.taken_local_key;
-            terminal.taken_local_key = 0;
+        if (door_terminal.taken_local_key != 0) {
+            key = door_terminal.taken_local_key;
+            door_terminal.taken_local_key = 0;
             door_session.last_key_remote = false;
         } else if (local_key_waiting()) {
             key = read_local_key();
             door_session.last_key_remote = false;
         }
-        if (key == 0 && terminal.idle_polls % 100 == 99 && door_hooks.give_slice) give_idle_slice();
-        ++terminal.idle_polls;
-        if (terminal.idle_polls == 1) refresh_status();
-        if (terminal.idle_polls > 1000) terminal.idle_polls = 0;
+        if (key == 0 && door_terminal.idle_polls % 100 == 99 && door_hooks.give_slice)
+            give_idle_slice();
+        ++door_terminal.idle_polls;
+        if (door_terminal.idle_polls == 1) refresh_status();
+        if (door_terminal.idle_polls > 1000) door_terminal.idle_polls = 0;
     }
     watch_note_key();  // key_wait: the list's idle time starts again
     return key;
@@ -175,14 +176,14 @@ bool shown_as_dot(uint8_t k) {
 
 // Takes the first ";" piece of the command stack.
 std::string pop_command_stack() {
-    const std::size_t semi = terminal.command_stack.find(';');
+    const std::size_t semi = door_terminal.command_stack.find(';');
     std::string piece;
     if (semi == std::string::npos) {
-        piece = terminal.command_stack;
-        terminal.command_stack.clear();
+        piece = door_terminal.command_stack;
+        door_terminal.command_stack.clear();
     } else {
-        piece = terminal.command_stack.substr(0, semi);
-        terminal.command_stack.erase(0, semi + 1);
+        piece = door_terminal.command_stack.substr(0, semi);
+        door_terminal.command_stack.erase(0, semi + 1);
     }
     return piece;
 }
@@ -190,7 +191,7 @@ std::string pop_command_stack() {
 }  // namespace
 
 void terminal_reset() {
-    terminal = TerminalState{};
+    door_terminal = TerminalState{};
     caller_keys_reset();
 }
 
@@ -200,12 +201,12 @@ void door_check_carrier() {
 }
 
 void door_local_foreground(int f) {
-    terminal.local_fore = static_cast<uint8_t>(f);
+    door_terminal.local_fore = static_cast<uint8_t>(f);
     local_set_foreground(f);
 }
 
 void door_local_background(int b) {
-    terminal.local_back = static_cast<uint8_t>(b);
+    door_terminal.local_back = static_cast<uint8_t>(b);
     local_set_background(b);
 }
 
@@ -309,28 +310,28 @@ void door_clear_eol() {
 }
 
 void door_set_foreground(int f) {
-    if (f < 0 || f > 31 || f == terminal.cur_fore) return;
+    if (f < 0 || f > 31 || f == door_terminal.cur_fore) return;
     if (!door_session.local_screen_off) door_local_foreground(f);
     if (!door_session.local_mode) {
-        if (f == 7 && terminal.cur_back == 0) {
+        if (f == 7 && door_terminal.cur_back == 0) {
             send_sequence("0");
         } else {
-            const char* prefix = prefix_for(f, terminal.cur_fore);
+            const char* prefix = prefix_for(f, door_terminal.cur_fore);
             std::string p = prefix + std::to_string(fore_code(f));
-            if (is_reset(prefix) && terminal.cur_back != 0)
-                p += ";" + std::to_string(back_code(terminal.cur_back));
+            if (is_reset(prefix) && door_terminal.cur_back != 0)
+                p += ";" + std::to_string(back_code(door_terminal.cur_back));
             send_sequence(p);
         }
     }
-    terminal.cur_fore = static_cast<uint8_t>(f);
+    door_terminal.cur_fore = static_cast<uint8_t>(f);
 }
 
 void door_set_background(int b) {
-    if (b < 0 || b > 7 || b == terminal.cur_back) return;
+    if (b < 0 || b > 7 || b == door_terminal.cur_back) return;
     if (!door_session.local_screen_off) door_local_background(b);
-    terminal.cur_back = static_cast<uint8_t>(b);
+    door_terminal.cur_back = static_cast<uint8_t>(b);
     if (!door_session.local_mode) {
-        if (terminal.cur_fore == 7 && b == 0)
+        if (door_terminal.cur_fore == 7 && b == 0)
             send_sequence("0");
         else
             send_sequence(std::to_string(back_code(b)));
@@ -344,8 +345,8 @@ void door_set_color(int f, int b) {
 
 void door_set_color_pair(int f, int b) {
     if (f < 0 || f > 31 || b < 0 || b > 7) return;
-    const bool fore_differs = f != terminal.cur_fore;
-    const bool back_differs = b != terminal.cur_back;
+    const bool fore_differs = f != door_terminal.cur_fore;
+    const bool back_differs = b != door_terminal.cur_back;
     if (!fore_differs && !back_differs) return;
     if (!fore_differs) return door_set_background(b);
     if (!back_differs) return door_set_foreground(f);
@@ -357,14 +358,14 @@ void door_set_color_pair(int f, int b) {
         if (f == 7 && b == 0) {
             send_sequence("0");
         } else {
-            const char* prefix = prefix_for(f, terminal.cur_fore);
+            const char* prefix = prefix_for(f, door_terminal.cur_fore);
             std::string p = prefix + std::to_string(fore_code(f));
             if (!(is_reset(prefix) && b == 0)) p += ";" + std::to_string(back_code(b));
             send_sequence(p);
         }
     }
-    terminal.cur_fore = static_cast<uint8_t>(f);
-    terminal.cur_back = static_cast<uint8_t>(b);
+    door_terminal.cur_fore = static_cast<uint8_t>(f);
+    door_terminal.cur_back = static_cast<uint8_t>(b);
 }
 
 uint8_t door_read_key() {
@@ -393,13 +394,13 @@ constexpr int64_t kAskedAgainMs = 50;
 // a key wait for a key that is no key of the game's.  A key that is one is
 // kept for the next key wait.
 bool local_key_there() {
-    while (terminal.taken_local_key == 0 && local_key_waiting())
-        terminal.taken_local_key = read_local_key();
-    return terminal.taken_local_key != 0;
+    while (door_terminal.taken_local_key == 0 && local_key_waiting())
+        door_terminal.taken_local_key = read_local_key();
+    return door_terminal.taken_local_key != 0;
 }
 
 bool key_there() {
-    if (terminal.taken_local_key != 0) return true;
+    if (door_terminal.taken_local_key != 0) return true;
     if (!door_session.local_mode && caller_key_waiting()) return true;
     return local_key_there();
 }
@@ -407,28 +408,28 @@ bool key_there() {
 
 bool door_key_waiting() {
     if (key_there()) {
-        terminal.quiet_pauses = 0;
-        terminal.last_no_at = -1;
+        door_terminal.quiet_pauses = 0;
+        door_terminal.last_no_at = -1;
         return true;
     }
-    if (terminal.quiet_pauses < kQuietAfterPauses) ++terminal.quiet_pauses;
-    if (wait_is_real() && terminal.last_no_at >= 0 &&
-        clock_monotonic_ms() - terminal.last_no_at < kAskedAgainMs)
+    if (door_terminal.quiet_pauses < kQuietAfterPauses) ++door_terminal.quiet_pauses;
+    if (wait_is_real() && door_terminal.last_no_at >= 0 &&
+        clock_monotonic_ms() - door_terminal.last_no_at < kAskedAgainMs)
         wait_until(key_wait_deadline());
     else
-        idle_wait(terminal.quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs
-                                                            : kKeyWaitingQuietPauseMs);
+        idle_wait(door_terminal.quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs
+                                                                 : kKeyWaitingQuietPauseMs);
     if (key_there()) {
-        terminal.last_no_at = -1;
+        door_terminal.last_no_at = -1;
         return true;
     }
-    terminal.last_no_at = clock_monotonic_ms();
+    door_terminal.last_no_at = clock_monotonic_ms();
     return false;
 }
 
 std::string door_read_line() {
     std::string result;
-    if (terminal.stacking_on && !terminal.command_stack.empty()) {
+    if (door_terminal.stacking_on && !door_terminal.command_stack.empty()) {
         result = pop_command_stack();
         if (!result.empty()) {
             door_print(result);
@@ -456,8 +457,8 @@ std::string door_read_line() {
         if (line.size() < 255) line += c;
         door_print(std::string_view(&c, 1));
     }
-    if (terminal.stacking_on && line.find(';') != std::string::npos) {
-        terminal.command_stack = line;
+    if (door_terminal.stacking_on && line.find(';') != std::string::npos) {
+        door_terminal.command_stack = line;
         line = pop_command_stack();
     }
     door_print_line("");

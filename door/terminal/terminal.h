@@ -31,7 +31,7 @@ struct TerminalState {
     uint8_t taken_local_key = 0;
 };
 
-extern TerminalState terminal;
+extern TerminalState door_terminal;
 
 // Where the terminal operations call into the call guard.  Start-up fills
 // them from call_guard_hooks() (call_guard.cpp); tests replace single entries

@@ -31,7 +31,7 @@ class TerminalTest : public ::testing::Test {
         door_hooks = DoorHooks{};
         door_hooks.carrier_lost = [] { end_program(77); };
         terminal_reset();
-        terminal.stacking_on = true;
+        door_terminal.stacking_on = true;
         local_window_game();
         set_idle_hook([](int) { end_program(254); });  // nothing more to read
     }
@@ -65,8 +65,8 @@ TEST_F(TerminalTest, ColourSequences) {
         {12, 1, true, 4, 0, "\x1b[0;31m"},
     };
     for (const ColourCase& c : cases) {
-        terminal.cur_fore = static_cast<uint8_t>(c.from_fore);
-        terminal.cur_back = static_cast<uint8_t>(c.from_back);
+        door_terminal.cur_fore = static_cast<uint8_t>(c.from_fore);
+        door_terminal.cur_back = static_cast<uint8_t>(c.from_back);
         if (c.pair)
             door_set_color_pair(c.fore, c.back);
         else
@@ -74,8 +74,8 @@ TEST_F(TerminalTest, ColourSequences) {
         EXPECT_EQ(c.bytes, sent())
             << "from " << c.from_fore << "/" << c.from_back << " to " << c.fore << "/" << c.back;
         if (c.fore <= 31 && c.back <= 7) {
-            EXPECT_EQ(c.fore, terminal.cur_fore);
-            EXPECT_EQ(c.back, terminal.cur_back);
+            EXPECT_EQ(c.fore, door_terminal.cur_fore);
+            EXPECT_EQ(c.back, door_terminal.cur_back);
         }
     }
 }
@@ -87,8 +87,8 @@ TEST_F(TerminalTest, LocalModeSendsNothingButFollowsColours) {
     door_print("hello");
     door_goto(40, 12);
     EXPECT_EQ("", sent());
-    EXPECT_EQ(14, terminal.cur_fore);
-    EXPECT_EQ(1, terminal.cur_back);
+    EXPECT_EQ(14, door_terminal.cur_fore);
+    EXPECT_EQ(1, door_terminal.cur_back);
 }
 
 TEST_F(TerminalTest, GotoSendsRowThenColumn) {

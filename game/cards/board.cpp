@@ -32,7 +32,7 @@ constexpr BoardColours kPlainBoard = {light_grey, light_grey, white, white,
                                       white,      light_grey, white, black};
 
 const BoardColours& board_colours() {
-    return game.color_display ? kColourBoard : kPlainBoard;
+    return game_run.color_display ? kColourBoard : kPlainBoard;
 }
 
 // The game's name as a line drawing, 29 columns wide, rows 1-4 from column 43.
@@ -157,7 +157,7 @@ void bottom_bar() {
 void key_piece(std::string_view key, std::string_view words) {
     put("[", light_grey);
     put(key, white);
-    if (game.color_display) {
+    if (game_run.color_display) {
         put("]", light_grey);
         put(words, yellow);
     } else {

@@ -1,5 +1,5 @@
 // The game board: the static screen with its frames and labels (colour and
-// plain versions, after game.color_display), the key help in the options box,
+// plain versions, after game_run.color_display), the key help in the options box,
 // the card counters, the row pointer and the windows of held cards.
 // Everything is sent through the door_* terminal operations.
 #pragma once

@@ -10,7 +10,7 @@ namespace {
 class BoardTest : public StandingsScreenTest {
   protected:
     void draw(bool colour) {
-        game.color_display = colour;
+        game_run.color_display = colour;
         ASSERT_EQ(0, run(draw_board));
     }
     int fore(int x, int y) const { return screen_cell(x, y).attr & 0x0F; }

@@ -22,7 +22,7 @@ constexpr int kCardStep = 3;  // columns a face moves the cursor
 // Diamonds and hearts are red on light grey, but black in the plain version.
 int face_foreground(CardCode code) {
     const bool red_suit = card_suit(code) == 0 || card_suit(code) == 2;
-    return red_suit && game.color_display ? red : black;
+    return red_suit && game_run.color_display ? red : black;
 }
 
 }  // namespace

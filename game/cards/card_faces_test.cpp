@@ -50,7 +50,7 @@ CardRow row_of(std::vector<CardCode> cards) {
 // colour and black in the plain version; the cursor moves 3 columns.
 TEST_F(CardFacesTest, AllFiftyTwoFacesInBothVersions) {
     for (bool colour : {true, false}) {
-        game.color_display = colour;
+        game_run.color_display = colour;
         for (int code = 0; code < 52; ++code) {
             SCOPED_TRACE(std::string(colour ? "colour" : "plain") + " code " +
                          std::to_string(code));
@@ -70,8 +70,8 @@ TEST_F(CardFacesTest, AllFiftyTwoFacesInBothVersions) {
             EXPECT_EQ(' ', screen_cell(54, 8).ch);
             EXPECT_EQ(52, card_cursor.x);
             EXPECT_EQ(8, card_cursor.y);
-            EXPECT_EQ(0, terminal.cur_fore);  // 0 on 0 is set after the face
-            EXPECT_EQ(0, terminal.cur_back);
+            EXPECT_EQ(0, door_terminal.cur_fore);  // 0 on 0 is set after the face
+            EXPECT_EQ(0, door_terminal.cur_back);
         }
     }
 }

@@ -67,9 +67,9 @@ void draw_calendar_frame() {
 
 // Every day's number and mark in its weekday column, one week row each.
 void draw_calendar_days(const std::array<DayMark, kDaysInRecord + 1>& marks) {
-    int weekday = first_weekday(game.today_weekday, game.today);
+    int weekday = first_weekday(game_run.today_weekday, game_run.today);
     int row = kFirstWeekRow;
-    for (int day = 1; day <= game.days_in_month; ++day) {
+    for (int day = 1; day <= game_run.days_in_month; ++day) {
         const int column = 45 + 4 * weekday - (day > 9 ? 1 : 0);
         door_goto(column, row);
         put(std::to_string(day), white);
@@ -83,7 +83,7 @@ void draw_calendar_days(const std::array<DayMark, kDaysInRecord + 1>& marks) {
 void ask_extra_day() {
     clear_prompt_area();
     door_goto(9, 18);
-    put(std::to_string(game.settings.make_up_days - game.player.make_up_used),
+    put(std::to_string(game_run.settings.make_up_days - game_run.player.make_up_used),
         shade(light_red, light_grey));
     put(" Extra Days Left", white);
     door_goto(6, 20);
@@ -98,7 +98,7 @@ int read_make_up_day(const std::array<DayMark, kDaysInRecord + 1>& marks) {
     for (;;) {
         door_goto(kFieldColumn, kFieldRow);
         const int day = door_number_value(read_day_field());
-        if (day >= 1 && day <= game.days_in_month &&
+        if (day >= 1 && day <= game_run.days_in_month &&
             may_make_up(marks[static_cast<std::size_t>(day)]))
             return day;
     }
@@ -155,7 +155,7 @@ void make_up_calendar() {
     // are drawn from this very date, so the day prompt has an answer.
     const DosDate now = clock_date();
     if (!make_up_possible_on(now)) {
-        game.make_up_chosen = false;
+        game_run.make_up_chosen = false;
         return;
     }
     for (int row = 8; row <= 14; ++row) clear_from(35, row);
@@ -163,8 +163,8 @@ void make_up_calendar() {
     apply_date(now);
 
     std::array<DayMark, kDaysInRecord + 1> marks{};
-    for (int day = 1; day <= game.days_in_month; ++day)
-        marks[static_cast<std::size_t>(day)] = day_mark(game.player, day, game.today);
+    for (int day = 1; day <= game_run.days_in_month; ++day)
+        marks[static_cast<std::size_t>(day)] = day_mark(game_run.player, day, game_run.today);
 
     const WatchActivity activity("extra-day prompt");
     draw_calendar_frame();
@@ -172,12 +172,12 @@ void make_up_calendar() {
     ask_extra_day();
 
     if (!read_yes_no()) {
-        game.make_up_chosen = false;
+        game_run.make_up_chosen = false;
         return;
     }
     door_goto(9, 18);
     door_print(std::string(17, ' '));
-    ++game.player.make_up_used;
+    ++game_run.player.make_up_used;
     door_goto(5, 20);
     door_print(std::string(25, ' '));
     door_goto(7, 19);
@@ -185,11 +185,11 @@ void make_up_calendar() {
     watch_set_activity("make-up calendar, picking a day");
 
     const int day = read_make_up_day(marks);
-    game.play_day = static_cast<int16_t>(day);
-    game.make_up_chosen = true;
+    game_run.play_day = static_cast<int16_t>(day);
+    game_run.make_up_chosen = true;
     if (marks[static_cast<std::size_t>(day)] == DayMark::missed) {
-        day_entry(game.player, day).started = true;
-        ++game.player.days_played;
+        day_entry(game_run.player, day).started = true;
+        ++game_run.player.days_played;
     }
 }
 

@@ -14,8 +14,8 @@ class CalendarTest : public FlowTest {
         set_date(2022, 1, 20);
         // Day 1 played out, day 2 with hands left, day 3 missed, the rest
         // up to today missed too.
-        game.player = caller_with({4, 2, 1});
-        game.player.days[19].hand_number = 4;
+        game_run.player = caller_with({4, 2, 1});
+        game_run.player.days[19].hand_number = 4;
     }
     int calendar_with_keys(const std::vector<std::string>& steps) {
         keys(steps);
@@ -32,7 +32,7 @@ TEST(FirstWeekday, StepsBackFromToday) {
 }
 
 TEST(DayMark, MarksByTheDayRules) {
-    game.settings.hands_per_day = 3;
+    game_run.settings.hands_per_day = 3;
     PlayerRecord p = new_player_record("X");
     p.days[0].hand_number = 4;
     p.days[1].hand_number = 3;
@@ -118,7 +118,7 @@ TEST_F(CalendarTest, DaysInTheirWeekdayColumns) {
 // Given the plain display, we expect the marks, the weekdays and the legend
 // letters without their colours.
 TEST_F(CalendarTest, PlainVersion) {
-    game.color_display = false;
+    game_run.color_display = false;
     EXPECT_EQ(kWaitingForInput, calendar_with_keys({}));
     expect_text(41, 6, "m", 7, 0);
     expect_text(73, 6, "d", 7, 0);
@@ -136,17 +136,17 @@ TEST_F(CalendarTest, PlainVersion) {
 // played-out day, letters), we expect the question again each time until a
 // missed day, which is then started and counted.
 TEST_F(CalendarTest, DayFieldRefusesUntilADayMayBeMadeUp) {
-    const int16_t played = game.player.days_played;
+    const int16_t played = game_run.player.days_played;
     const int exit =
         calendar_with_keys({"x",  "Y", "0",  "\r", "3",  "2", "\r", "2",  "5",  "\r", "1",
                             "\r", "u", "\r", "d",  "\r", "a", "b",  "\r", "\r", "3",  "\r"});
     EXPECT_EQ(0, exit);
     EXPECT_TRUE(keys_used_up());
-    EXPECT_TRUE(game.make_up_chosen);
-    EXPECT_EQ(3, game.play_day);
-    EXPECT_TRUE(game.player.days[2].started);
-    EXPECT_EQ(played + 1, game.player.days_played);
-    EXPECT_EQ(1, game.player.make_up_used);
+    EXPECT_TRUE(game_run.make_up_chosen);
+    EXPECT_EQ(3, game_run.play_day);
+    EXPECT_TRUE(game_run.player.days[2].started);
+    EXPECT_EQ(played + 1, game_run.player.days_played);
+    EXPECT_EQ(1, game_run.player.make_up_used);
     expect_text(7, 19, "Enter Day Number : ", 15, 0);
     expect_text(28, 19, "3b");  // the field starts empty; old characters stay
     expect_text(9, 18, std::string(17, ' '));
@@ -155,38 +155,38 @@ TEST_F(CalendarTest, DayFieldRefusesUntilADayMayBeMadeUp) {
 
 // Given a day with hands left, we expect it picked without counting it again.
 TEST_F(CalendarTest, DayWithHandsLeftContinues) {
-    const int16_t played = game.player.days_played;
+    const int16_t played = game_run.player.days_played;
     EXPECT_EQ(0, calendar_with_keys({"y", "2", "\r"}));
-    EXPECT_EQ(2, game.play_day);
-    EXPECT_EQ(played, game.player.days_played);
-    EXPECT_TRUE(game.make_up_chosen);
+    EXPECT_EQ(2, game_run.play_day);
+    EXPECT_EQ(played, game_run.player.days_played);
+    EXPECT_TRUE(game_run.make_up_chosen);
 }
 
 // Given Backspace, we expect the last character gone (an empty field stays
 // empty); a third character is not taken.
 TEST_F(CalendarTest, BackspaceAndAFullField) {
     EXPECT_EQ(0, calendar_with_keys({"Y", "\b", "9", "\b", "1", "2", "7", "\r"}));
-    EXPECT_EQ(12, game.play_day);
+    EXPECT_EQ(12, game_run.play_day);
     expect_text(28, 19, "12 ");
 }
 
 // Given "N" (after ignored keys), we expect no day and no make-up day used.
 TEST_F(CalendarTest, DeclinedAtTheQuestion) {
-    game.play_day = 7;
+    game_run.play_day = 7;
     EXPECT_EQ(0, calendar_with_keys({"1", "\r", "n"}));
     EXPECT_TRUE(keys_used_up());
-    EXPECT_FALSE(game.make_up_chosen);
-    EXPECT_EQ(0, game.player.make_up_used);
-    EXPECT_EQ(20, game.play_day);  // the calendar reads today again
+    EXPECT_FALSE(game_run.make_up_chosen);
+    EXPECT_EQ(0, game_run.player.make_up_used);
+    EXPECT_EQ(20, game_run.play_day);  // the calendar reads today again
 }
 
 // Given February of a leap year, we expect day 29 drawn and accepted.
 TEST_F(CalendarTest, LeapFebruary) {
     set_date(1996, 2, 29);  // a Thursday; the 1st was a Thursday too
-    game.player = caller_with({});
-    game.player.days[28].hand_number = 4;
+    game_run.player = caller_with({});
+    game_run.player.days[28].hand_number = 4;
     EXPECT_EQ(0, calendar_with_keys({"Y", "3", "0", "\r", "2", "9", "\r", "2", "8", "\r"}));
-    EXPECT_EQ(28, game.play_day);  // 30 is past the month, 29 is played out
+    EXPECT_EQ(28, game_run.play_day);  // 30 is past the month, 29 is played out
     expect_text(61, 9, "1m", -1, 0);
     expect_text(60, 13, "29d", -1, 0);
 }
@@ -210,14 +210,14 @@ TEST_F(CalendarTest, EraseCalendar) {
 // the next month, we expect nothing drawn and nothing asked, and no pick:
 // its day prompt would have no day to accept.
 TEST_F(CalendarTest, NothingToPickDrawsNothing) {
-    game.check_in_month_number = 1;
-    game.check_in_year = 2022;
+    game_run.check_in_month_number = 1;
+    game_run.check_in_year = 2022;
     clock_use_fake(2022, 2, 1, 0, 0, 5);
-    game.make_up_chosen = true;
+    game_run.make_up_chosen = true;
     EXPECT_EQ(0, calendar_with_keys({}));
-    EXPECT_FALSE(game.make_up_chosen);
+    EXPECT_FALSE(game_run.make_up_chosen);
     EXPECT_EQ(std::string::npos, sent().find("Play An Extra Day?"));
-    EXPECT_EQ(20, game.today);  // the date values stay those of the visit
+    EXPECT_EQ(20, game_run.today);  // the date values stay those of the visit
 }
 
 }  // namespace

@@ -24,18 +24,18 @@ namespace {
 
 // A caller seen for the first time this month.
 void start_new_player(int16_t roster_records) {
-    game.player = new_player_record(game.player_name);
-    game.player.days_played = 1;
-    day_entry(game.player, game.today).started = true;
-    game.player_position = roster_records;
-    game.new_player = true;
+    game_run.player = new_player_record(game_run.player_name);
+    game_run.player.days_played = 1;
+    day_entry(game_run.player, game_run.today).started = true;
+    game_run.player_position = roster_records;
+    game_run.new_player = true;
 }
 
 // The first visit of a day starts it and gives a fresh set of make-up days.
 void start_today() {
-    day_entry(game.player, game.today).started = true;
-    ++game.player.days_played;
-    game.player.make_up_used = 0;
+    day_entry(game_run.player, game_run.today).started = true;
+    ++game_run.player.days_played;
+    game_run.player.make_up_used = 0;
 }
 
 [[noreturn]] void back_to_bbs() {
@@ -49,7 +49,7 @@ void offer_make_up_or_leave() {
         draw_board();
         show_day_panel();
         make_up_calendar();
-        if (!game.make_up_chosen) back_to_bbs();
+        if (!game_run.make_up_chosen) back_to_bbs();
         return;
     }
     watch_set_activity("no hands left today");
@@ -60,36 +60,36 @@ void offer_make_up_or_leave() {
 
 // The date values at check-in name the month the visit belongs to.
 void remember_check_in_month() {
-    game.check_in_month_name = game.month_name;
-    game.check_in_month_number = game.month_number;
-    game.check_in_year = game.year;
+    game_run.check_in_month_name = game_run.month_name;
+    game_run.check_in_month_number = game_run.month_number;
+    game_run.check_in_year = game_run.year;
 }
 
 const std::string& check_in_month_name() {
-    return game.check_in_month_number == 0 ? game.month_name : game.check_in_month_name;
+    return game_run.check_in_month_number == 0 ? game_run.month_name : game_run.check_in_month_name;
 }
 
 }  // namespace
 
 void check_in_player() {
     remember_check_in_month();
-    game.new_player = false;
+    game_run.new_player = false;
     DosFile roster = open_roster();
-    const PlayerLookup found = find_player(roster, game.player_name);
+    const PlayerLookup found = find_player(roster, game_run.player_name);
     if (found.found) {
-        game.player = found.record;
-        game.player_position = found.position;
+        game_run.player = found.record;
+        game_run.player_position = found.position;
     }
     file_close(roster);
 
     if (!found.found) {
         start_new_player(found.position);
-    } else if (!day_entry(game.player, game.today).started) {
+    } else if (!day_entry(game_run.player, game_run.today).started) {
         start_today();
-    } else if (day_used_up(game.player, game.today)) {
+    } else if (day_used_up(game_run.player, game_run.today)) {
         offer_make_up_or_leave();
     }
-    game.player.last_day = game.today;
+    game_run.player.last_day = game_run.today;
 }
 
 bool check_in_month_closed() {

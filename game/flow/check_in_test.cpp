@@ -24,20 +24,20 @@ PlayerRecord other(const std::string& name) {
 // started and days_played 1; nothing is written yet.
 TEST_F(CheckInTest, NewPlayerInAnEmptyRoster) {
     EXPECT_EQ(0, run(check_in_player));
-    EXPECT_TRUE(game.new_player);
-    EXPECT_EQ(0, game.player_position);
-    EXPECT_EQ("ADA LOVELACE", game.player.name);
-    EXPECT_EQ(1, game.player.days_played);
+    EXPECT_TRUE(game_run.new_player);
+    EXPECT_EQ(0, game_run.player_position);
+    EXPECT_EQ("ADA LOVELACE", game_run.player.name);
+    EXPECT_EQ(1, game_run.player.days_played);
     for (int day = 1; day <= 31; ++day) {
-        EXPECT_EQ(day == 15, game.player.days[day - 1].started) << day;
-        EXPECT_EQ(1, game.player.days[day - 1].hand_number) << day;
-        EXPECT_EQ(0, game.player.days[day - 1].score) << day;
+        EXPECT_EQ(day == 15, game_run.player.days[day - 1].started) << day;
+        EXPECT_EQ(1, game_run.player.days[day - 1].hand_number) << day;
+        EXPECT_EQ(0, game_run.player.days[day - 1].score) << day;
     }
-    EXPECT_EQ(0, game.player.month_score);
-    EXPECT_EQ(0, game.player.make_up_used);
-    EXPECT_EQ(15, game.player.last_day);
-    EXPECT_EQ(15, game.play_day);
-    EXPECT_FALSE(game.make_up_chosen);
+    EXPECT_EQ(0, game_run.player.month_score);
+    EXPECT_EQ(0, game_run.player.make_up_used);
+    EXPECT_EQ(15, game_run.player.last_day);
+    EXPECT_EQ(15, game_run.play_day);
+    EXPECT_FALSE(game_run.make_up_chosen);
     EXPECT_TRUE(roster_records().empty());
 }
 
@@ -48,9 +48,9 @@ TEST_F(CheckInTest, NewPlayerAfterSevenOthers) {
     players[3].name = "ada lovelace";  // names compare exactly
     write_roster(players);
     EXPECT_EQ(0, run(check_in_player));
-    EXPECT_TRUE(game.new_player);
-    EXPECT_EQ(7, game.player_position);
-    EXPECT_EQ(1, game.player.days_played);
+    EXPECT_TRUE(game_run.new_player);
+    EXPECT_EQ(7, game_run.player_position);
+    EXPECT_EQ(1, game_run.player.days_played);
 }
 
 // Given a known caller on his first visit today, we expect today started,
@@ -63,15 +63,15 @@ TEST_F(CheckInTest, FirstVisitOfTheDay) {
     me.last_day = 10;
     write_roster({other("ALAN TURING"), other("GRACE HOPPER"), me});
     EXPECT_EQ(0, run(check_in_player));
-    EXPECT_FALSE(game.new_player);
-    EXPECT_EQ(2, game.player_position);
-    EXPECT_EQ(3, game.player.days_played);
-    EXPECT_TRUE(game.player.days[14].started);
-    EXPECT_EQ(0, game.player.make_up_used);
-    EXPECT_EQ(15, game.player.last_day);
-    EXPECT_EQ(1200, game.player.month_score);
-    EXPECT_EQ(800, game.player.days[2].score);
-    EXPECT_EQ(15, game.play_day);
+    EXPECT_FALSE(game_run.new_player);
+    EXPECT_EQ(2, game_run.player_position);
+    EXPECT_EQ(3, game_run.player.days_played);
+    EXPECT_TRUE(game_run.player.days[14].started);
+    EXPECT_EQ(0, game_run.player.make_up_used);
+    EXPECT_EQ(15, game_run.player.last_day);
+    EXPECT_EQ(1200, game_run.player.month_score);
+    EXPECT_EQ(800, game_run.player.days[2].score);
+    EXPECT_EQ(15, game_run.play_day);
 }
 
 // Given today started with hands left, we expect check-in to return with
@@ -82,17 +82,17 @@ TEST_F(CheckInTest, HandsLeftToday) {
     me.make_up_used = 1;
     write_roster({me});
     EXPECT_EQ(0, run(check_in_player));
-    EXPECT_EQ(2, game.player.days_played);
-    EXPECT_EQ(3, game.player.days[14].hand_number);
-    EXPECT_EQ(1, game.player.make_up_used);
-    EXPECT_EQ(15, game.play_day);
-    EXPECT_FALSE(game.make_up_chosen);
+    EXPECT_EQ(2, game_run.player.days_played);
+    EXPECT_EQ(3, game_run.player.days[14].hand_number);
+    EXPECT_EQ(1, game_run.player.make_up_used);
+    EXPECT_EQ(15, game_run.play_day);
+    EXPECT_FALSE(game_run.make_up_chosen);
 }
 
 // Given today used up and no make-up days, we expect the "already played"
 // box, one key, then the return to the BBS.
 TEST_F(CheckInTest, UsedUpWithoutMakeUpDaysShowsTheBox) {
-    game.settings.make_up_days = 0;
+    game_run.settings.make_up_days = 0;
     PlayerRecord me = caller_with({1, 1, 1});
     me.days[14].hand_number = 4;
     write_roster({me});
@@ -134,7 +134,7 @@ TEST_F(CheckInTest, UsedUpWithMakeUpDaysOffersTheCalendar) {
     EXPECT_EQ(0, run(check_in_player));
     EXPECT_TRUE(keys_used_up());
     expect_text(1, 3, "Returning To ", 14, 0);
-    EXPECT_FALSE(game.make_up_chosen);
+    EXPECT_FALSE(game_run.make_up_chosen);
 }
 
 // Given the calendar from check-in, "Y" and a missed day, we expect check-in
@@ -146,12 +146,12 @@ TEST_F(CheckInTest, MakeUpDayPickedAtCheckIn) {
     keys({"Y", "2", "\r"});
     EXPECT_EQ(0, run(check_in_player));
     EXPECT_TRUE(keys_used_up());
-    EXPECT_TRUE(game.make_up_chosen);
-    EXPECT_EQ(2, game.play_day);
-    EXPECT_TRUE(game.player.days[1].started);
-    EXPECT_EQ(4, game.player.days_played);
-    EXPECT_EQ(1, game.player.make_up_used);
-    EXPECT_EQ(15, game.player.last_day);
+    EXPECT_TRUE(game_run.make_up_chosen);
+    EXPECT_EQ(2, game_run.play_day);
+    EXPECT_TRUE(game_run.player.days[1].started);
+    EXPECT_EQ(4, game_run.player.days_played);
+    EXPECT_EQ(1, game_run.player.make_up_used);
+    EXPECT_EQ(15, game_run.player.last_day);
 }
 
 // Given a make-up day picked at check-in and its hand dealt, we expect the
@@ -166,7 +166,7 @@ TEST_F(CheckInTest, MakeUpHandIsReportedToTheWatchers) {
                   check_in_player();
                   start_make_up_hand(game_state);
               }));
-    EXPECT_EQ("playing hand " + std::to_string(game.player.days[1].hand_number) + " of 3",
+    EXPECT_EQ("playing hand " + std::to_string(game_run.player.days[1].hand_number) + " of 3",
               watch_activity());
 }
 
@@ -193,7 +193,7 @@ TEST_F(CheckInTest, CalendarOrBox) {
     };
     for (const OfferCase& c : cases) {
         SCOPED_TRACE(c.what);
-        game.settings.make_up_days = static_cast<int16_t>(c.make_up_days);
+        game_run.settings.make_up_days = static_cast<int16_t>(c.make_up_days);
         PlayerRecord me = caller_with(c.hands);
         me.days[14].hand_number = 4;
         me.make_up_used = static_cast<int16_t>(c.make_up_used);
@@ -216,7 +216,7 @@ TEST_F(CheckInTest, DayUsedUpWhenTheHandNumberPassesTheAllowance) {
                                    {3, 5, 1, true},  {1, 1, 0, false}, {1, 2, 0, true},
                                    {5, 8, 2, true},  {5, 7, 2, false}};
     for (const AllowanceCase& c : cases) {
-        game.settings.hands_per_day = static_cast<int16_t>(c.hands_per_day);
+        game_run.settings.hands_per_day = static_cast<int16_t>(c.hands_per_day);
         PlayerRecord p = new_player_record("X");
         p.days[6].hand_number = static_cast<int16_t>(c.hand_number);
         p.days[6].free_hands = static_cast<int16_t>(c.free_hands);
@@ -232,36 +232,36 @@ TEST_F(CheckInTest, DayUsedUpWhenTheHandNumberPassesTheAllowance) {
 // left makes one available again.
 TEST_F(CheckInTest, MakeUpAvailable) {
     set_date(2026, 3, 9);
-    PlayerRecord p = new_player_record(game.player_name);
+    PlayerRecord p = new_player_record(game_run.player_name);
     for (int day : {1, 2, 5, 8, 9}) p.days[day - 1] = {true, 200, 4, 0};
     p.days_played = 5;
-    game.player = p;
+    game_run.player = p;
     EXPECT_TRUE(make_up_available());
 
     for (int day = 1; day <= 9; ++day) p.days[day - 1] = {true, 200, 4, 0};
     p.days_played = 9;
-    game.player = p;
+    game_run.player = p;
     EXPECT_FALSE(make_up_available());
 
-    game.player.days[6].free_hands = 1;
+    game_run.player.days[6].free_hands = 1;
     EXPECT_TRUE(make_up_available());
-    game.player.days[6].free_hands = 0;
-    game.player.days_played = 8;
+    game_run.player.days[6].free_hands = 0;
+    game_run.player.days_played = 8;
     EXPECT_TRUE(make_up_available());  // 8 started days on the 9th
-    game.player.days_played = 9;
-    game.player.days[8].hand_number = 2;
+    game_run.player.days_played = 9;
+    game_run.player.days[8].hand_number = 2;
     EXPECT_TRUE(make_up_available());  // day 9 has hands left
-    game.player.days[8].hand_number = 4;
+    game_run.player.days[8].hand_number = 4;
     // Day 10 (after days_played) is not looked at.
-    game.player.days[9].hand_number = 1;
+    game_run.player.days[9].hand_number = 1;
     EXPECT_FALSE(make_up_available());
 
-    game.player.make_up_used = 1;
-    game.player.days[2].hand_number = 2;
-    game.settings.make_up_days = 1;
+    game_run.player.make_up_used = 1;
+    game_run.player.days[2].hand_number = 2;
+    game_run.settings.make_up_days = 1;
     EXPECT_TRUE(make_up_available());
     EXPECT_FALSE(make_up_offer_open());
-    game.settings.make_up_days = 2;
+    game_run.settings.make_up_days = 2;
     EXPECT_TRUE(make_up_offer_open());
 }
 
@@ -272,14 +272,14 @@ TEST_F(CheckInTest, MakeUpAvailable) {
 // either, whatever make_up_available says.
 TEST_F(CheckInTest, MakeUpOfferOnlyWithinTheCheckInMonthAndWithADayToPick) {
     set_date(2026, 3, 9);
-    PlayerRecord p = new_player_record(game.player_name);
+    PlayerRecord p = new_player_record(game_run.player_name);
     for (int day = 1; day <= 9; ++day) p.days[day - 1] = {true, 200, 4, 0};
     p.days[2] = {false, 0, 1, 0};
     p.days_played = 8;
     write_roster({p});
     keys({""});
     run(check_in_player);  // today used up: the calendar waits for Y/N
-    ASSERT_EQ(3, game.check_in_month_number);
+    ASSERT_EQ(3, game_run.check_in_month_number);
     struct Case {
         DosDate now;
         bool offered;
@@ -291,7 +291,7 @@ TEST_F(CheckInTest, MakeUpOfferOnlyWithinTheCheckInMonthAndWithADayToPick) {
         EXPECT_EQ(c.offered, make_up_possible_on(c.now))
             << c.now.year << "-" << c.now.month << "-" << c.now.day;
     // Day 3 played out too: on the 9th nothing is left to pick.
-    game.player.days[2] = {true, 0, 4, 0};
+    game_run.player.days[2] = {true, 0, 4, 0};
     EXPECT_TRUE(make_up_available());  // 8 started days on the 9th
     EXPECT_FALSE(make_up_possible_on({2026, 3, 9, 1}));
     EXPECT_FALSE(make_up_offer_open());

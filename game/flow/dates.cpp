@@ -67,13 +67,13 @@ void read_today() {
 }
 
 void apply_date(const DosDate& date) {
-    game.today_weekday = static_cast<int16_t>(date.weekday);
-    game.month_name = std::string(month_name_of(date.month));
-    game.month_number = static_cast<int16_t>(date.month);
-    game.year = static_cast<int16_t>(date.year);
-    game.today = static_cast<int16_t>(date.day);
-    game.play_day = game.today;
-    game.days_in_month = month_length(date.month, date.year);
+    game_run.today_weekday = static_cast<int16_t>(date.weekday);
+    game_run.month_name = std::string(month_name_of(date.month));
+    game_run.month_number = static_cast<int16_t>(date.month);
+    game_run.year = static_cast<int16_t>(date.year);
+    game_run.today = static_cast<int16_t>(date.day);
+    game_run.play_day = game_run.today;
+    game_run.days_in_month = month_length(date.month, date.year);
 }
 
 std::string_view ordinal_suffix(int day) {

@@ -66,20 +66,20 @@ class DatesScreenTest : public StandingsScreenTest {};
 // play_day set to today.
 TEST_F(DatesScreenTest, ReadTodaySetsTheDateValues) {
     clock_use_fake(2026, 3, 9, 23, 59, 0);
-    game.play_day = 4;
+    game_run.play_day = 4;
     read_today();
-    EXPECT_EQ(9, game.today);
-    EXPECT_EQ(1, game.today_weekday);
-    EXPECT_EQ("March", game.month_name);
-    EXPECT_EQ(3, game.month_number);
-    EXPECT_EQ(2026, game.year);
-    EXPECT_EQ(31, game.days_in_month);
-    EXPECT_EQ(9, game.play_day);
+    EXPECT_EQ(9, game_run.today);
+    EXPECT_EQ(1, game_run.today_weekday);
+    EXPECT_EQ("March", game_run.month_name);
+    EXPECT_EQ(3, game_run.month_number);
+    EXPECT_EQ(2026, game_run.year);
+    EXPECT_EQ(31, game_run.days_in_month);
+    EXPECT_EQ(9, game_run.play_day);
     clock_use_fake(2000, 2, 29, 12, 0, 0);
     read_today();
-    EXPECT_EQ(29, game.days_in_month);
-    EXPECT_EQ(2, game.today_weekday);  // a Tuesday
-    EXPECT_EQ("February", game.month_name);
+    EXPECT_EQ(29, game_run.days_in_month);
+    EXPECT_EQ(2, game_run.today_weekday);  // a Tuesday
+    EXPECT_EQ("February", game_run.month_name);
 }
 
 TEST_F(DatesScreenTest, PrintNumberWithSignAndNoPadding) {
@@ -116,10 +116,10 @@ TEST_F(DatesScreenTest, ScoresEndInColumn30) {
     for (const ScoreFieldCase& c : cases) {
         SCOPED_TRACE(c.month_text);
         door_clear_screen();
-        game.play_day = 15;
-        game.player = new_player_record("X");
-        game.player.days[14].score = c.day_score;
-        game.player.month_score = c.month_score;
+        game_run.play_day = 15;
+        game_run.player = new_player_record("X");
+        game_run.player.days[14].score = c.day_score;
+        game_run.player.month_score = c.month_score;
         show_scores();
         if (c.day_column) {
             expect_text(c.day_column, 7, c.day_text, 15, 0);
@@ -134,7 +134,7 @@ TEST_F(DatesScreenTest, ScoresEndInColumn30) {
         } else {
             expect_text(21, 8, "           ", -1, 7);
         }
-        const ScoreTexts texts = format_scores(game.player, game.play_day);
+        const ScoreTexts texts = format_scores(game_run.player, game_run.play_day);
         EXPECT_EQ(score_text(c.day_score), texts.day);
         EXPECT_EQ(score_text(c.month_score), texts.month);
     }
@@ -142,13 +142,13 @@ TEST_F(DatesScreenTest, ScoresEndInColumn30) {
 
 // Given a score on another day, we expect show_scores to read play_day.
 TEST_F(DatesScreenTest, ScoresAreThoseOfThePlayDay) {
-    game.player = new_player_record("X");
-    game.player.days[2].score = 600;
-    game.player.days[14].score = 25400;
-    game.play_day = 3;
+    game_run.player = new_player_record("X");
+    game_run.player.days[2].score = 600;
+    game_run.player.days[14].score = 25400;
+    game_run.play_day = 3;
     show_scores();
     expect_text(28, 7, "600", 15, 0);
-    EXPECT_EQ("600", format_scores(game.player, game.play_day).day);
+    EXPECT_EQ("600", format_scores(game_run.player, game_run.play_day).day);
 }
 
 }  // namespace

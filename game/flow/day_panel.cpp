@@ -37,15 +37,15 @@ std::string padded(std::string text, std::size_t width, Fields fields) {
 // "March 9th" at (11, 4); "September 30th" is the longest.
 void show_date(Fields fields) {
     print_at(11, 4,
-             padded(game.month_name + " " + std::to_string(game.play_day) +
-                        std::string(ordinal_suffix(game.play_day)),
+             padded(game_run.month_name + " " + std::to_string(game_run.play_day) +
+                        std::string(ordinal_suffix(game_run.play_day)),
                     14, fields));
 }
 
 // Minutes used and left on the bottom bar; in colour they keep the colour
 // in effect (the bar's white on red).
 void show_minutes(Fields fields) {
-    if (!game.color_display) door_set_color(light_grey, black);
+    if (!game_run.color_display) door_set_color(light_grey, black);
     print_at(kMinutesUsedColumn, kBarRow, std::to_string(door_minutes_used()));
     print_at(kMinutesLeftColumn, kBarRow, padded(std::to_string(door_minutes_left()), 3, fields));
 }
@@ -59,7 +59,7 @@ void show_hand_number(int hand, Fields fields) {
     set_bar_value_colour();
     print_at(kHandColumn, kBarRow, padded(std::to_string(hand), 2, fields));
     print_at(kAllowanceColumn, kBarRow,
-             padded(std::to_string(allowance(game.player, game.play_day)), 2, fields));
+             padded(std::to_string(allowance(game_run.player, game_run.play_day)), 2, fields));
 }
 
 void print_at_column(int column, int row, const std::string& text) {
@@ -71,7 +71,7 @@ void print_at_column(int column, int row, const std::string& text) {
 
 void show_day_champion() {
     const ChampionRecord champions = read_champion_record();
-    const DayChampion& champion = day_champion(champions, game.play_day);
+    const DayChampion& champion = day_champion(champions, game_run.play_day);
     door_set_color(white, black);
     print_at(11, 12, shown_text(champion.name));
     door_set_color(shade(white, black), shade(red, light_grey));
@@ -81,7 +81,8 @@ void show_day_champion() {
 }
 
 void show_scores() {
-    show_score_fields(day_entry(game.player, game.play_day).score, game.player.month_score);
+    show_score_fields(day_entry(game_run.player, game_run.play_day).score,
+                      game_run.player.month_score);
 }
 
 void show_score_fields(int32_t day_score, int32_t month_score) {
@@ -122,23 +123,24 @@ void show_hand_in_play(int hand) {
 
 void show_allowance() {
     set_bar_value_colour();
-    print_at(kAllowanceColumn, kBarRow, std::to_string(allowance(game.player, game.play_day)));
+    print_at(kAllowanceColumn, kBarRow,
+             std::to_string(allowance(game_run.player, game_run.play_day)));
 }
 
 void show_day_panel() {
     door_set_color(white, black);
-    print_at(11, 3, game.player_name);
+    print_at(11, 3, game_run.player_name);
     show_date(Fields::fresh);
-    print_at(18, 5, std::to_string(game.player.days_played));
-    print_at(16, 6, std::to_string(game.player.hands_won));
-    print_at(25, 6, std::to_string(game.player.free_hands_won));
+    print_at(18, 5, std::to_string(game_run.player.days_played));
+    print_at(16, 6, std::to_string(game_run.player.hands_won));
+    print_at(25, 6, std::to_string(game_run.player.free_hands_won));
     show_scores();
     show_day_champion();
     show_minutes(Fields::fresh);
     // A used-up day shows the last hand played, not the one after it.
-    const DayEntry& day = day_entry(game.player, game.play_day);
+    const DayEntry& day = day_entry(game_run.player, game_run.play_day);
     show_hand_number(
-        day_used_up(game.player, game.play_day) ? day.hand_number - 1 : day.hand_number,
+        day_used_up(game_run.player, game_run.play_day) ? day.hand_number - 1 : day.hand_number,
         Fields::fresh);
     door_set_color(black, black);
 }
@@ -150,10 +152,10 @@ void show_make_up_day_panel() {
     print_at(11, 12, std::string(21, ' '));
     print_at(7, 19, std::string(23, ' '));
     show_date(Fields::rewritten);
-    print_at(18, 5, std::to_string(game.player.days_played));
+    print_at(18, 5, std::to_string(game_run.player.days_played));
     print_at(23, 7, std::string(9, ' '));
     show_scores();
     show_day_champion();
     show_minutes(Fields::rewritten);
-    show_hand_number(day_entry(game.player, game.play_day).hand_number, Fields::rewritten);
+    show_hand_number(day_entry(game_run.player, game_run.play_day).hand_number, Fields::rewritten);
 }

@@ -11,12 +11,12 @@ class DayPanelTest : public FlowTest {
   protected:
     void SetUp() override {
         FlowTest::SetUp();
-        game.player = caller_with({4, 2});
-        game.player.days_played = 12;
-        game.player.hands_won = 3;
-        game.player.free_hands_won = 7;
-        game.player.month_score = 1234600;
-        game.player.days[14] = {true, 25400, 2, 1};
+        game_run.player = caller_with({4, 2});
+        game_run.player.days_played = 12;
+        game_run.player.hands_won = 3;
+        game_run.player.free_hands_won = 7;
+        game_run.player.month_score = 1234600;
+        game_run.player.days[14] = {true, 25400, 2, 1};
         ChampionRecord champions = initial_champion_record();
         champions.day_champions[14] = {"GRACE HOPPER", 31200, "31,200"};
         champions.day_champions[1] = {"Player's Tied", 800, "800"};
@@ -53,9 +53,9 @@ TEST_F(DayPanelTest, FieldsInColour) {
 // Given the plain display, a used-up day and a champion's three-digit score,
 // we expect the plain colours and the last hand played.
 TEST_F(DayPanelTest, PlainAndUsedUpDay) {
-    game.color_display = false;
-    game.play_day = 2;
-    game.player.days[1] = {true, 800, 4, 0};
+    game_run.color_display = false;
+    game_run.play_day = 2;
+    game_run.player.days[1] = {true, 800, 4, 0};
     EXPECT_EQ(0, run([] {
                   draw_board();
                   show_day_panel();
@@ -88,8 +88,8 @@ TEST_F(DayPanelTest, ChampionScoreTooLongIsNotPrinted) {
 // Given the panel of today with the calendar over the board and then day 2
 // picked, we expect the panel for day 2 with nothing of today's values left.
 TEST_F(DayPanelTest, MakeUpRefreshLeavesNothingOfToday) {
-    game.settings.hands_per_day = 5;
-    game.player.days[14] = {true, 125400, 12, 7};
+    game_run.settings.hands_per_day = 5;
+    game_run.player.days[14] = {true, 125400, 12, 7};
     door_session.time_allowed = 65;
     EXPECT_EQ(0, run([] {
                   draw_board();
@@ -97,8 +97,8 @@ TEST_F(DayPanelTest, MakeUpRefreshLeavesNothingOfToday) {
               }));
     expect_text(28, 23, "58", 15, 4);
     expect_text(60, 23, "12", 14, 4);
-    game.player.days[1] = {true, 600, 2, 0};
-    game.play_day = 2;
+    game_run.player.days[1] = {true, 600, 2, 0};
+    game_run.play_day = 2;
     clock_advance_ms(2 * 60 * 1000);
     EXPECT_EQ(0, run(show_make_up_day_panel));
     expect_text(11, 4, "December 2nd  ", 15, 0);

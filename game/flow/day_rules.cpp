@@ -6,7 +6,7 @@
 #include "game/game_session.h"
 
 int allowance(const PlayerRecord& record, int day) {
-    return game.settings.hands_per_day + day_entry(record, day).free_hands;
+    return game_run.settings.hands_per_day + day_entry(record, day).free_hands;
 }
 
 bool day_used_up(const PlayerRecord& record, int day) {
@@ -28,15 +28,15 @@ bool may_make_up(DayMark mark) {
 }
 
 bool make_up_available() {
-    if (game.player.days_played < game.today) return true;
+    if (game_run.player.days_played < game_run.today) return true;
     // Day numbers 1..days_played, not the started days themselves.
-    for (int day = 1; day <= game.player.days_played && day <= kDaysInRecord; ++day)
-        if (!day_used_up(game.player, day)) return true;
+    for (int day = 1; day <= game_run.player.days_played && day <= kDaysInRecord; ++day)
+        if (!day_used_up(game_run.player, day)) return true;
     return false;
 }
 
 bool make_up_offer_open() {
-    return make_up_available() && game.player.make_up_used < game.settings.make_up_days &&
+    return make_up_available() && game_run.player.make_up_used < game_run.settings.make_up_days &&
            make_up_possible_on(clock_date());
 }
 
@@ -44,12 +44,12 @@ bool make_up_possible_on(const DosDate& now) {
     if (!in_check_in_month(now)) return false;
     const int days = month_length(now.month, now.year);
     for (int day = 1; day <= days && day <= kDaysInRecord; ++day)
-        if (may_make_up(day_mark(game.player, day, now.day))) return true;
+        if (may_make_up(day_mark(game_run.player, day, now.day))) return true;
     return false;
 }
 
 bool in_check_in_month(const DosDate& now) {
-    if (game.check_in_month_number == 0)
-        return now.month == game.month_number && now.year == game.year;
-    return now.month == game.check_in_month_number && now.year == game.check_in_year;
+    if (game_run.check_in_month_number == 0)
+        return now.month == game_run.month_number && now.year == game_run.year;
+    return now.month == game_run.check_in_month_number && now.year == game_run.check_in_year;
 }

@@ -16,10 +16,10 @@ class FlowTest : public StandingsScreenTest {
   protected:
     void SetUp() override {
         StandingsScreenTest::SetUp();
-        game.settings.hands_per_day = 3;
-        game.settings.make_up_days = 2;
-        game.settings.game_bbs_name = "Kestrel Ware BBS";
-        game.player_name = "ADA LOVELACE";
+        game_run.settings.hands_per_day = 3;
+        game_run.settings.make_up_days = 2;
+        game_run.settings.game_bbs_name = "Kestrel Ware BBS";
+        game_run.player_name = "ADA LOVELACE";
         door_session.time_allowed = 60;
         set_date(2026, 12, 15);
         write_champions(initial_champion_record());
@@ -36,14 +36,14 @@ class FlowTest : public StandingsScreenTest {
     // A record of the caller with today started and the hand numbers of days
     // 1, 2, ... as given (a day with hand number 1 is left not started).
     PlayerRecord caller_with(const std::vector<int>& hand_numbers) const {
-        PlayerRecord p = new_player_record(game.player_name);
+        PlayerRecord p = new_player_record(game_run.player_name);
         for (std::size_t i = 0; i < hand_numbers.size(); ++i) {
             DayEntry& d = p.days[i];
             d.hand_number = static_cast<int16_t>(hand_numbers[i]);
             d.started = d.hand_number > 1;
             if (d.started) ++p.days_played;
         }
-        DayEntry& today = p.days[static_cast<std::size_t>(game.today - 1)];
+        DayEntry& today = p.days[static_cast<std::size_t>(game_run.today - 1)];
         if (!today.started) ++p.days_played;
         today.started = true;
         return p;

@@ -10,9 +10,9 @@ namespace {
 // value beyond 16 bits) is invalid numeric format; the sysop's line names
 // the file, the line and what it holds.
 [[noreturn]] void not_a_number(const std::string& path, int number, const std::string& line) {
-    runtime_error(kInvalidNumeric, path,
-                  "line " + std::to_string(number) + " \"" + cut_text(line, 40) +
-                      "\" is not a number from -32768 to 32767");
+    dos_runtime_error(kInvalidNumeric, path,
+                      "line " + std::to_string(number) + " \"" + cut_text(line, 40) +
+                          "\" is not a number from -32768 to 32767");
 }
 
 int16_t read_line_number(const std::string& path, int number, const std::string& line) {

@@ -52,6 +52,6 @@ void view_daily_scores() {
         print_at(49, 21, "      ");
         door_goto(49, 21);
         day = door_read_number();
-    } while (day < 1 || day > game.days_in_month);
+    } while (day < 1 || day > game_run.days_in_month);
     show_daily_scores(day);
 }

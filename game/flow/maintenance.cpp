@@ -46,7 +46,7 @@ void show_maintenance_box() {
 // over the lock of a holder that died after that point must not name the
 // winner again: from the emptied roster it would be "Nobody".
 std::string winner_recorded_note() {
-    return "winner-recorded:" + game.month_name;
+    return "winner-recorded:" + game_run.month_name;
 }
 
 void take_lock_over() {
@@ -55,7 +55,7 @@ void take_lock_over() {
 
 void release_lock() {
     door_session.holds_lock = false;
-    game.inherited_lock_note.clear();
+    game_run.inherited_lock_note.clear();
     node_lock_release(door_lock_file_name());
 }
 
@@ -64,7 +64,7 @@ void release_lock() {
 bool still_holding_lock() {
     if (node_lock_renew(door_lock_file_name())) return true;
     door_session.holds_lock = false;
-    game.inherited_lock_note.clear();
+    game_run.inherited_lock_note.clear();
     return false;
 }
 
@@ -79,7 +79,7 @@ bool took_over_stale_lock() {
     std::string note;
     if (!node_lock_take_over_stale(door_lock_file_name(), note)) return false;
     take_lock_over();
-    game.inherited_lock_note = note;
+    game_run.inherited_lock_note = note;
     return true;
 }
 
@@ -116,14 +116,14 @@ void wait_for_maintenance_lock() {
 void check_month_marker() {
     for (;;) {
         if (!try_open(kMonthMarkerFileName, kMonthMarkerSize)) {
-            write_month_marker({game.month_name, game.today, 0});
+            write_month_marker({game_run.month_name, game_run.today, 0});
             release_lock_if_held();
             return;
         }
         const MonthMarker marker = read_checked_month_marker();
-        if (marker.month_name == game.month_name) {
-            if (marker.day != game.today)
-                write_month_marker({game.month_name, game.today, marker.reserved});
+        if (marker.month_name == game_run.month_name) {
+            if (marker.day != game_run.today)
+                write_month_marker({game_run.month_name, game_run.today, marker.reserved});
             release_lock_if_held();
             return;
         }
@@ -146,8 +146,8 @@ MonthMarker read_checked_month_marker() {
     const int month = month_named(marker.month_name);
     // The year is not kept, so February may have its 29th.
     if (month == 0 || marker.day < 1 || marker.day > month_length(month, 2000)) {
-        runtime_error(kReadError, kMonthMarkerFileName,
-                      "damaged: names no month, or a day its month does not have");
+        dos_runtime_error(kReadError, kMonthMarkerFileName,
+                          "damaged: names no month, or a day its month does not have");
     }
     return marker;
 }
@@ -163,7 +163,7 @@ LastMonthWinner name_last_months_winner() {
     const PlayerRecord player = read_player(roster, top.position);
     file_close(roster);
     winner.score = player.month_score;
-    winner.score_text = format_scores(player, game.today).month;
+    winner.score_text = format_scores(player, game_run.today).month;
     winner.name = top.tied ? "Player's Tied" : player.name;
     return winner;
 }
@@ -175,12 +175,12 @@ bool run_monthly_maintenance(const MonthMarker& old_marker) {
     // finish from: until the note, the winner is named again from the same
     // full roster; after it, the champion file already holds him.
     if (!still_holding_lock()) return false;
-    if (game.inherited_lock_note != winner_recorded_note()) close_champion_file();
+    if (game_run.inherited_lock_note != winner_recorded_note()) close_champion_file();
     if (!still_holding_lock()) return false;
     node_lock_note(door_lock_file_name(), winner_recorded_note());
     create_empty_roster();
     if (!still_holding_lock()) return false;
-    write_month_marker({game.month_name, game.today, old_marker.reserved});
+    write_month_marker({game_run.month_name, game_run.today, old_marker.reserved});
     release_lock();
     return true;
 }

@@ -27,7 +27,7 @@ constexpr int kFreeHandBonusColumn = 36;
 void print_bonus_message(const Bonus& bonus) {
     const std::string count = std::to_string(bonus.threshold);
     const std::string amount = " " + dollars(bonus.points) + " Bonus!";
-    if (game.color_display) {
+    if (game_run.color_display) {
         put(count + " ", light_red);
         put("Cards Played, ", yellow);
         put(amount, white);
@@ -68,7 +68,7 @@ void print_win_banner() {
 void print_win_line() {
     const std::string bonus = dollars(kWinPoints) + " Bonus";
     door_goto(37, 13);
-    if (game.color_display) {
+    if (game_run.color_display) {
         put("Y O U  W O N !  ", light_red);
         put(bonus, yellow);
         put(" & ", light_grey);
@@ -135,7 +135,8 @@ bool show_move(const MoveEvents& events) {
 void show_win_prompt() {
     clear_prompt_area();
     door_goto(9, 17);
-    put(std::to_string(hands_remaining(game.player, game.play_day)), shade(yellow, light_grey));
+    put(std::to_string(hands_remaining(game_run.player, game_run.play_day)),
+        shade(yellow, light_grey));
     put("  Hands Remaining", shade(light_red, white));
     key_choice(11, 19, "A", "nother Hand");
     key_choice(15, 20, "Q", "uit");

@@ -41,13 +41,13 @@ void print_row24_centred(std::string_view text) {
 }
 
 DayEntry& play_day_entry() {
-    return day_entry(game.player, game.play_day);
+    return day_entry(game_run.player, game_run.play_day);
 }
 
 // What the sysop's watcher reads: the hand in play and the day's allowance.
 void report_hand_in_play() {
     watch_set_activity("playing hand " + std::to_string(play_day_entry().hand_number) + " of " +
-                       std::to_string(allowance(game.player, game.play_day)));
+                       std::to_string(allowance(game_run.player, game_run.play_day)));
 }
 
 // The hand number after "Playing Hand".
@@ -101,16 +101,16 @@ void deal_and_show(GameState& state, int x) {
 }  // namespace
 
 ScoreSheet score_sheet() {
-    return {game.player, game.play_day};
+    return {game_run.player, game_run.play_day};
 }
 
 void play_solitaire() {
     check_in_player();
-    if (game.make_up_chosen) {
+    if (game_run.make_up_chosen) {
         // The board with the calendar is on the screen: refresh it for the
         // picked day.
         show_make_up_day_panel();
-        game.make_up_chosen = false;
+        game_run.make_up_chosen = false;
     } else {
         draw_board();
         show_day_panel();
@@ -133,10 +133,10 @@ void watch_idle_and_clock(const GameState& state, IdleWatch& idle) {
         redraw_board(state);
         door_session.chat_happened = false;
     }
-    if (door_minutes_left() != game.last_minutes_left) {
+    if (door_minutes_left() != game_run.last_minutes_left) {
         ++idle.idle_minutes;
         door_update_status();
-        game.last_minutes_left = door_minutes_left();
+        game_run.last_minutes_left = door_minutes_left();
         show_time_fields();
     }
 }
@@ -169,7 +169,7 @@ void act_on_key(GameState& state, unsigned char key) {
             break;
         case 'A':
         case 'a':
-            game.color_display = !game.color_display;
+            game_run.color_display = !game_run.color_display;
             redraw_board(state);
             break;
         case 'S':
@@ -245,7 +245,7 @@ void end_of_hand_prompt(GameState& state) {
     const WatchActivity activity("end-of-hand prompt");
     clear_prompt_area();
     door_goto(9, 17);
-    const int left = hands_remaining(game.player, game.play_day);
+    const int left = hands_remaining(game_run.player, game_run.play_day);
     const bool another_possible = left > 0;
     if (another_possible) {
         put(std::to_string(left), shade(yellow, light_grey));
@@ -299,9 +299,9 @@ void quit_game(GameState& state) {
         game_over_prompt();
     }
     record_game_result();
-    if (day_used_up(game.player, game.play_day) && make_up_offer_open()) {
+    if (day_used_up(game_run.player, game_run.play_day) && make_up_offer_open()) {
         make_up_calendar();
-        if (game.make_up_chosen) {
+        if (game_run.make_up_chosen) {
             start_make_up_hand(state);
             return;
         }
@@ -317,7 +317,7 @@ void start_make_up_hand(GameState& state) {
     show_counters(state);
     print_at(11, 19, std::string(13, ' '));
     draw_key_help();
-    game.make_up_chosen = false;
+    game_run.make_up_chosen = false;
     report_hand_in_play();  // the picked day's hand, for the watchers
 }
 

@@ -152,7 +152,7 @@ TEST(PlayLoop, EndOfHandPromptContinueAndAnotherHand) {
         m.expect_text(9, 17, "[ENTER]  Draw Card");
         m.expect_text(7, 21, "[H]elp [S]cores [Q]uit  ");
         EXPECT_EQ(first, held(game_state.main_hand));
-        EXPECT_EQ(1, day_entry(game.player, 9).hand_number);
+        EXPECT_EQ(1, day_entry(game_run.player, 9).hand_number);
     });
     m.caller_types("q").caller_types("A");
     m.at_step([&] {
@@ -162,7 +162,7 @@ TEST(PlayLoop, EndOfHandPromptContinueAndAnotherHand) {
         m.expect_text(64, 20, "4 ", 15, 0);
         m.expect_text(9, 17, "[ENTER]  Draw Card");
         EXPECT_EQ(std::string(46, ' '), m.text(35, 12, 46));
-        EXPECT_EQ(2, day_entry(game.player, 9).hand_number);
+        EXPECT_EQ(2, day_entry(game_run.player, 9).hand_number);
         EXPECT_EQ(4, game_state.main_hand.held);
     });
     EXPECT_EQ(kWaitingForInput, m.run());
@@ -186,7 +186,7 @@ TEST(PlayLoop, ColourSwitchAndRedrawKeepTheHand) {
         m.expect_text(64, 18, "46", 15, 0);
         m.expect_text(64, 20, "6 ", 15, 0);
         EXPECT_EQ(cards_row, m.text(49, 8, 20));
-        EXPECT_FALSE(game.color_display);
+        EXPECT_FALSE(game_run.color_display);
     });
     m.caller_types("A");
     m.at_step([&] {

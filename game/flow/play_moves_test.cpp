@@ -25,9 +25,9 @@ class MovesTest : public StandingsScreenTest {
         StandingsScreenTest::SetUp();
         me() = this;
         set_idle_hook([](int ms) { me()->on_idle(ms); });
-        game.settings.hands_per_day = 3;
-        game.player = new_player_record("TESTER");
-        day_entry(game.player, game.play_day).started = true;
+        game_run.settings.hands_per_day = 3;
+        game_run.player = new_player_record("TESTER");
+        day_entry(game_run.player, game_run.play_day).started = true;
         game_state = GameState{};
     }
     void TearDown() override {
@@ -64,7 +64,7 @@ class MovesTest : public StandingsScreenTest {
         });
     }
 
-    int32_t day_score() { return day_entry(game.player, game.play_day).score; }
+    int32_t day_score() { return day_entry(game_run.player, game_run.play_day).score; }
 
     // The window of a row as it stands on the screen from (49, top_row).
     void expect_window_on_screen(const std::vector<CardCode>& row, int top_row) {
@@ -627,7 +627,7 @@ TEST_P(MoveTable, Move) {
     EXPECT_EQ(c.stock_after - 1, s.stock_top);
     EXPECT_EQ(played_before + c.points / 100, s.cards_played);
     EXPECT_EQ(c.points, day_score());
-    EXPECT_EQ(c.points, game.player.month_score);
+    EXPECT_EQ(c.points, game_run.player.month_score);
     for (const CardRow* r : {&s.main_hand, &s.split_hand}) {
         EXPECT_EQ(r->held, r->top_index + 1);
         EXPECT_EQ(r->held >= 4 ? r->top_index - 3 : 0, r->first_shown);
@@ -674,7 +674,7 @@ TEST_F(MovesTest, SplitShowsThePointerLine) {
 
 // Given the plain version, the pointer line's words are white.
 TEST_F(MovesTest, SplitPointerLinePlain) {
-    game.color_display = false;
+    game_run.color_display = false;
     set_hands("4♠ Q♥ Q♣ 9♦", "", "", 40);
     ASSERT_EQ(0, press_keys(" "));
     expect_text(46, 22, "Use ", 15, 0);
@@ -789,10 +789,10 @@ TEST_P(BonusTable, Bonus) {
     ASSERT_EQ(0, run([&] { press(c.key); }));
 
     EXPECT_EQ(c.points, day_score());
-    EXPECT_EQ(c.points, game.player.month_score);
+    EXPECT_EQ(c.points, game_run.player.month_score);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(c.given_after[i], s.bonus_given[i]) << i;
-    EXPECT_EQ(c.free_hands, day_entry(game.player, game.play_day).free_hands);
-    EXPECT_EQ(c.free_hands, game.player.free_hands_won);
+    EXPECT_EQ(c.free_hands, day_entry(game_run.player, game_run.play_day).free_hands);
+    EXPECT_EQ(c.free_hands, game_run.player.free_hands_won);
     const int64_t paused = clock_monotonic_ms() - start;
     if (*c.message) {
         EXPECT_GE(paused, 3000);
@@ -817,7 +817,7 @@ namespace {
 class BonusMessageTest : public MovesTest {
   protected:
     void show_message_of(int played_before, bool colour) {
-        game.color_display = colour;
+        game_run.color_display = colour;
         set_hands("7♥ 3♣ J♠ 7♣", "", "", 52 - played_before - 4);
         std::fill(std::begin(game_state.bonus_given),
                   std::begin(game_state.bonus_given) + (played_before / 12), true);
@@ -867,7 +867,7 @@ TEST_F(BonusMessageTest, PlainMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        game.player = new_player_record("TESTER");
+        game_run.player = new_player_record("TESTER");
         show_message_of(c.played_before, false);
         expect_text(c.column, 16, c.text, 15, 0);
         EXPECT_TRUE(row_blank_from(c.column + static_cast<int>(std::string(c.text).size()), 16));
@@ -935,7 +935,7 @@ TEST_F(MovesTest, WonHandPaysAllBonusesAndTwoFreeHands) {
     for (int r = 1; r < 13; ++r) stock += group_of(r);
     set_hands(group_of(0), "", stock, 48);
     ASSERT_EQ(0, game_state.cards_played);
-    game.player.month_score = 500;  // earlier hands of the month
+    game_run.player.month_score = 500;  // earlier hands of the month
 
     ASSERT_EQ(kWaitingForInput, press_keys(std::string(13, '4')));
 
@@ -944,10 +944,10 @@ TEST_F(MovesTest, WonHandPaysAllBonusesAndTwoFreeHands) {
     EXPECT_TRUE(s.main_hand_done);
     EXPECT_EQ(0, s.main_hand.held);
     EXPECT_EQ(31200, day_score());
-    EXPECT_EQ(31700, game.player.month_score);
-    EXPECT_EQ(2, day_entry(game.player, game.play_day).free_hands);
-    EXPECT_EQ(2, game.player.free_hands_won);
-    EXPECT_EQ(1, game.player.hands_won);
+    EXPECT_EQ(31700, game_run.player.month_score);
+    EXPECT_EQ(2, day_entry(game_run.player, game_run.play_day).free_hands);
+    EXPECT_EQ(2, game_run.player.free_hands_won);
+    EXPECT_EQ(1, game_run.player.hands_won);
 
     expect_text(44, 8, "╓─          ╥  ╥   ╥     ╓╖", 7, 0);
     expect_text(44, 9, "║ ╓╖╖╖╓╖╖╖╓╖╟╓╓║ ╓╖╟╓╓╖╖╖╙╖", 7, 0);
@@ -980,25 +980,25 @@ TEST_F(MovesTest, WonHandPaysAllBonusesAndTwoFreeHands) {
 // one more, the allowance at (66, 23) one more; other keys at the prompt are
 // ignored.  Plain version.
 TEST_F(MovesTest, BothHandsEmptiedWinsPlain) {
-    game.color_display = false;
+    game_run.color_display = false;
     set_hands("", "7♥ 3♣ J♠ 7♣", "", 0);
     GameState& s = game_state;
     s.split_active = true;
     s.main_hand_done = true;
     s.pointer_row = kPointerSplitRow;
     std::fill(std::begin(s.bonus_given), std::end(s.bonus_given), true);
-    day_entry(game.player, game.play_day).free_hands = 1;
-    game.player.free_hands_won = 1;
-    day_entry(game.player, game.play_day).hand_number = 2;
+    day_entry(game_run.player, game_run.play_day).free_hands = 1;
+    game_run.player.free_hands_won = 1;
+    day_entry(game_run.player, game_run.play_day).hand_number = 2;
     steps_ = {"x", "5", "4"};
 
     ASSERT_EQ(kWaitingForInput, press_keys("4"));
 
     EXPECT_EQ(52, s.cards_played);
     EXPECT_EQ(400 + 10000, day_score());
-    EXPECT_EQ(1, game.player.hands_won);
-    EXPECT_EQ(2, game.player.free_hands_won);
-    EXPECT_EQ(2, day_entry(game.player, game.play_day).free_hands);
+    EXPECT_EQ(1, game_run.player.hands_won);
+    EXPECT_EQ(2, game_run.player.free_hands_won);
+    EXPECT_EQ(2, day_entry(game_run.player, game_run.play_day).free_hands);
     EXPECT_TRUE(keyboard_script_empty());  // the keys were read and ignored
     expect_text(37, 13, "Y O U  W O N !  $10,000 Bonus & Free Hand!", 7, 0);
     expect_text(44, 8, "╓─", 7, 0);
@@ -1020,7 +1020,7 @@ TEST_F(MovesTest, SingleHandEmptiedWins) {
     std::fill(std::begin(game_state.bonus_given), std::end(game_state.bonus_given), true);
     ASSERT_EQ(kWaitingForInput, press_keys("4"));
     EXPECT_TRUE(game_state.main_hand_done);
-    EXPECT_EQ(1, game.player.hands_won);
+    EXPECT_EQ(1, game_run.player.hands_won);
     expect_text(37, 13, "Y O U  W O N !  ", 12, 0);
 }
 
@@ -1044,7 +1044,7 @@ TEST_F(MovesTest, AnotherHandAfterTheWin) {
     steps_ = {"a"};
     ASSERT_EQ(0, press_keys("4"));
     const GameState& s = game_state;
-    EXPECT_EQ(2, day_entry(game.player, game.play_day).hand_number);
+    EXPECT_EQ(2, day_entry(game_run.player, game_run.play_day).hand_number);
     EXPECT_EQ(48, s.stock_count);
     EXPECT_EQ(0, s.cards_played);
     EXPECT_EQ(4, s.main_hand.held);
@@ -1069,7 +1069,7 @@ TEST_F(MovesTest, QuitAfterTheWin) {
     write_champions(initial_champion_record());
     steps_ = {"Q"};
     ASSERT_EQ(kWaitingForInput, press_keys("4"));
-    EXPECT_EQ(2, day_entry(game.player, game.play_day).hand_number);
+    EXPECT_EQ(2, day_entry(game_run.player, game_run.play_day).hand_number);
     expect_text(12, 18, " GAME  OVER", 12, 0);
     std::string roster;
     ASSERT_TRUE(read_whole_file(kRosterFileName, roster));

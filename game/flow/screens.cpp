@@ -167,7 +167,7 @@ void return_to_bbs() {
     door_print_line("Tool-Shack Solitaire");
     door_goto(1, 3);
     put("Returning To ", yellow);
-    put(game.settings.game_bbs_name, light_red);
+    put(game_run.settings.game_bbs_name, light_red);
     door_print("...");
     clock_delay(500);
 }

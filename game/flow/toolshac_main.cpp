@@ -77,7 +77,7 @@ std::string find_config(const std::string& typed) {
 }
 
 int run_door(int, char**) {
-    game = GameSession{};
+    game_run = GameSession{};
     door_guard_callers_line();
     detect_multitasker();
     const std::string typed = program_arg(1);
@@ -87,12 +87,13 @@ int run_door(int, char**) {
         local_error_missing_file(typed, full_path(typed) + ": " + file_failure_reason());
 
     door_init(config);
-    game.last_minutes_left = door_minutes_left();
-    game.make_up_chosen = false;
-    game.settings = read_game_settings(config);
+    game_run.last_minutes_left = door_minutes_left();
+    game_run.make_up_chosen = false;
+    game_run.settings = read_game_settings(config);
     warn_about_bulletin_folders();
-    game.player_name = make_player_name(door_session.user_first_name, door_session.user_last_name);
-    game.color_display = true;
+    game_run.player_name =
+        make_player_name(door_session.user_first_name, door_session.user_last_name);
+    game_run.color_display = true;
     show_title_screen();
     prepare_data_files();
     main_menu();

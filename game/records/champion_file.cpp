@@ -21,7 +21,7 @@ namespace {
 std::string read_record_bytes(DosFile& file) {
     std::string bytes(kChampionRecordSize, '\0');
     if (file_read_some_at(file, 0, bytes.data(), bytes.size()) != bytes.size())
-        runtime_error(kReadError, file.name, "the file ends inside its record");
+        dos_runtime_error(kReadError, file.name, "the file ends inside its record");
     return bytes;
 }
 

@@ -291,7 +291,7 @@ void rewrite_data_file(const std::string& name, std::string_view bytes) {
     if (try_open_read_write(name, file, &error)) {
         file_close(file);
     } else if (error != kFileNotFound) {
-        runtime_error(error, name, file_failure_reason());
+        dos_runtime_error(error, name, file_failure_reason());
     }
     replace_file(name, bytes);
 }

@@ -43,7 +43,7 @@ PlayerLookup find_locked(DosFile& roster, const std::string& name) {
         const int64_t records = std::min<int64_t>(kScanRecords, count - first);
         const std::string block = read_records(roster, first, records);
         if (block.size() != static_cast<std::size_t>(records) * kPlayerRecordSize)
-            runtime_error(kReadError, roster.name, "the file ends inside a record");
+            dos_runtime_error(kReadError, roster.name, "the file ends inside a record");
         for (int64_t i = 0; i < records; ++i) {
             const std::string_view bytes = std::string_view(block).substr(
                 static_cast<std::size_t>(i) * kPlayerRecordSize, kPlayerRecordSize);
@@ -59,7 +59,7 @@ PlayerLookup find_locked(DosFile& roster, const std::string& name) {
 PlayerRecord read_locked(DosFile& roster, int64_t position) {
     const std::string bytes = read_records(roster, position, 1);
     if (bytes.size() != kPlayerRecordSize)
-        runtime_error(kReadError, roster.name, "the file ends inside a record");
+        dos_runtime_error(kReadError, roster.name, "the file ends inside a record");
     return decode_player_record(bytes);
 }
 
@@ -100,7 +100,7 @@ int16_t roster_count(DosFile& roster) {
 }
 
 PlayerRecord read_player(DosFile& roster, int position) {
-    if (position < 0) runtime_error(kReadError, roster.name, "a record before the first");
+    if (position < 0) dos_runtime_error(kReadError, roster.name, "a record before the first");
     const FileLock lock = lock_records_for_reading(roster, position, 1);
     return read_locked(roster, position);
 }
@@ -112,11 +112,11 @@ int32_t roster_whole_records(DosFile& roster) {
 void read_player_block(DosFile& roster, int32_t first, int32_t count, std::string& bytes) {
     bytes.clear();
     if (count <= 0) return;
-    if (first < 0) runtime_error(kReadError, roster.name, "a record before the first");
+    if (first < 0) dos_runtime_error(kReadError, roster.name, "a record before the first");
     const FileLock lock = lock_records_for_reading(roster, first, count);
     bytes = read_records(roster, first, count);
     if (bytes.size() != static_cast<std::size_t>(count) * kPlayerRecordSize)
-        runtime_error(kReadError, roster.name, "the file ends inside a record");
+        dos_runtime_error(kReadError, roster.name, "the file ends inside a record");
 }
 
 int32_t read_player_run(DosFile& roster, int32_t first, int32_t count, std::string& bytes) {
@@ -166,7 +166,8 @@ void create_empty_roster() {
     DosFile roster;
     int error = 0;
     if (!try_open_read_write(kRosterFileName, roster, &error)) {
-        if (error != kFileNotFound) runtime_error(error, kRosterFileName, file_failure_reason());
+        if (error != kFileNotFound)
+            dos_runtime_error(error, kRosterFileName, file_failure_reason());
         replace_file(kRosterFileName, "");
         return;
     }

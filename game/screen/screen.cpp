@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 
 int shade(int in_colour, int plain) {
-    return game.color_display ? in_colour : plain;
+    return game_run.color_display ? in_colour : plain;
 }
 
 void put(std::string_view text, int fore, int back) {

@@ -25,7 +25,7 @@ inline constexpr int yellow = 14;
 inline constexpr int white = 15;
 }  // namespace colour
 
-// `in_colour` when the game is shown in colour (game.color_display), else
+// `in_colour` when the game is shown in colour (game_run.color_display), else
 // `plain`.
 int shade(int in_colour, int plain);
 

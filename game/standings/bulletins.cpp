@@ -54,7 +54,7 @@ void warn_if_unwritable(const char* which, int line, const std::string& path) {
 
 // The spaces that start the title in the Score Card's title column.
 std::string title_indent() {
-    return spaces(score_card_title_column(game.month_number) - 1);
+    return spaces(score_card_title_column(game_run.month_number) - 1);
 }
 
 // The player row is a run of text that reaches the Score Card's columns
@@ -106,7 +106,7 @@ RowPieces row_pieces(int place, const PlayerRecord& p) {
                count_field(p.free_hands_won);
     // After the free hands' one digit, the spaces bring today's score to
     // end in its column and the month's total in its own.
-    r.today_text = score_text(day_entry(p, game.today).score);
+    r.today_text = score_text(day_entry(p, game_run.today).score);
     r.today_spaces = spaces(c.today_end - c.free_hands - static_cast<int>(r.today_text.size()));
     const std::string month_text = score_text(p.month_score);
     r.month_part =
@@ -145,7 +145,7 @@ const std::string kHeading2 = kScoreColumns.heading2;
 
 std::vector<std::string> plain_lines(const std::vector<RowPieces>& rows, const ChampionRecord& c) {
     std::vector<std::string> lines;
-    lines.push_back(title_indent() + "* " + game.month_name + " Score Card *");
+    lines.push_back(title_indent() + "* " + game_run.month_name + " Score Card *");
     lines.push_back(repeat("▀"_cp, 79));
     lines.push_back(kHeading1);
     lines.push_back(kHeading2);
@@ -169,7 +169,7 @@ std::vector<std::string> ansi_lines(const std::vector<RowPieces>& rows, const Ch
     const std::string red = esc("[0;31;40m");
     std::vector<std::string> lines;
     lines.push_back(esc("[40m") + esc("[2J") + esc("[1;1H") + white + title_indent() + esc("[31m") +
-                    "* " + esc("[1;33;40m") + game.month_name + white + " Score Card" +
+                    "* " + esc("[1;33;40m") + game_run.month_name + white + " Score Card" +
                     esc("[31m") + " *");
     lines.push_back(grey + spaces(22));
     lines.push_back(esc("[2;1H") + red + repeat("▀"_cp, 80));
@@ -244,15 +244,16 @@ BulletinLines build_bulletins() {
 }
 
 void warn_about_bulletin_folders() {
-    warn_if_unwritable("ANSI", 3, game.settings.ansi_bulletin);
-    warn_if_unwritable("plain", 4, game.settings.ascii_bulletin);
+    warn_if_unwritable("ANSI", 3, game_run.settings.ansi_bulletin);
+    warn_if_unwritable("plain", 4, game_run.settings.ascii_bulletin);
 }
 
 void write_bulletins() {
-    const bool plain_on = switched_on(game.settings.ascii_bulletin);
-    const bool ansi_on = switched_on(game.settings.ansi_bulletin);
+    const bool plain_on = switched_on(game_run.settings.ascii_bulletin);
+    const bool ansi_on = switched_on(game_run.settings.ansi_bulletin);
     if (!plain_on && !ansi_on) return;
     const BulletinLines lines = build_bulletins();
-    if (plain_on) write_bulletin(game.settings.ascii_bulletin, lines.plain);
-    if (ansi_on && !write_bulletin(game.settings.ansi_bulletin, lines.ansi)) show_bulletin_error();
+    if (plain_on) write_bulletin(game_run.settings.ascii_bulletin, lines.plain);
+    if (ansi_on && !write_bulletin(game_run.settings.ansi_bulletin, lines.ansi))
+        show_bulletin_error();
 }

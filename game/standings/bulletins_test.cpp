@@ -31,8 +31,8 @@ class BulletinsTest : public StandingsScreenTest {
   protected:
     void SetUp() override {
         StandingsScreenTest::SetUp();
-        game.settings.ansi_bulletin = "TOOLSHAC.ANS";
-        game.settings.ascii_bulletin = "TOOLSHAC.ASC";
+        game_run.settings.ansi_bulletin = "TOOLSHAC.ANS";
+        game_run.settings.ascii_bulletin = "TOOLSHAC.ASC";
         ChampionRecord c = initial_champion_record();
         c.record_name = "CAROL KING";
         c.record_score_text = "12,345,600";
@@ -188,8 +188,8 @@ TEST_F(BulletinsTest, PathsSwitchBulletinsOff) {
     for (const SwitchCase& c : cases) {
         std::remove("ansi.txt");
         std::remove("plain.txt");
-        game.settings.ansi_bulletin = c.ansi_path;
-        game.settings.ascii_bulletin = c.plain_path;
+        game_run.settings.ansi_bulletin = c.ansi_path;
+        game_run.settings.ascii_bulletin = c.plain_path;
         EXPECT_EQ(0, run(write_bulletins));
         EXPECT_EQ(c.ansi_written, file_exists("ansi.txt")) << c.ansi_path << "/" << c.plain_path;
         EXPECT_EQ(c.plain_written, file_exists("plain.txt")) << c.ansi_path << "/" << c.plain_path;
@@ -200,8 +200,8 @@ TEST_F(BulletinsTest, PathsSwitchBulletinsOff) {
 // Given both bulletins off, the data files are not even read.
 TEST_F(BulletinsTest, BothOffReadsNothing) {
     std::remove(kRosterFileName);
-    game.settings.ansi_bulletin = "NONE";
-    game.settings.ascii_bulletin = "";
+    game_run.settings.ansi_bulletin = "NONE";
+    game_run.settings.ascii_bulletin = "";
     EXPECT_EQ(0, run(write_bulletins));
     EXPECT_EQ("", sent());
 }
@@ -210,7 +210,7 @@ TEST_F(BulletinsTest, BothOffReadsNothing) {
 // error box waits for a key; nothing half-written is left behind.
 TEST_F(BulletinsTest, AnsiFileThatCannotBeCreatedShowsTheErrorBox) {
     write_three_players();
-    game.settings.ansi_bulletin = "no/such/folder/TOOLSHAC.ANS";
+    game_run.settings.ansi_bulletin = "no/such/folder/TOOLSHAC.ANS";
     EXPECT_EQ(kWaitingForInput, run(write_bulletins));
     EXPECT_TRUE(file_exists("TOOLSHAC.ASC"));
     expect_text(23, 12, "   ", -1);
@@ -231,13 +231,13 @@ TEST_F(BulletinsTest, AnsiFileThatCannotBeCreatedShowsTheErrorBox) {
 // is skipped without a word.
 TEST_F(BulletinsTest, SingleSpacePaths) {
     write_three_players();
-    game.settings.ansi_bulletin = "TOOLSHAC.ANS";
-    game.settings.ascii_bulletin = " ";
+    game_run.settings.ansi_bulletin = "TOOLSHAC.ANS";
+    game_run.settings.ascii_bulletin = " ";
     EXPECT_EQ(0, run(write_bulletins));
     EXPECT_FALSE(file_exists(" "));
     EXPECT_TRUE(file_exists("TOOLSHAC.ANS"));
     EXPECT_EQ("", sent());
-    game.settings.ansi_bulletin = " ";
+    game_run.settings.ansi_bulletin = " ";
     EXPECT_EQ(kWaitingForInput, run(write_bulletins));
     EXPECT_FALSE(file_exists(" "));
     expect_text(26, 12, "   ERROR", 12);

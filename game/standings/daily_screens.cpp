@@ -30,7 +30,7 @@ void draw_title(int column, std::string_view name) {
     door_clear_screen();
     door_goto(column, 1);
     put("* ", light_red);
-    put(game.month_name, yellow);
+    put(game_run.month_name, yellow);
     put(name, white);
     door_set_color(light_red, black);
     door_print_line(" *");
@@ -119,10 +119,10 @@ bool list_day_scores(DosFile& roster, RankedRoster& ranked) {
 
 void show_daily_champs() {
     const WatchActivity activity("daily champions");
-    draw_title(daily_champs_title_column(game.month_number), " Daily Champs");
+    draw_title(daily_champs_title_column(game_run.month_number), " Daily Champs");
     draw_champs_frame();
     const ChampionRecord champions = with_shown_texts(read_champion_record());
-    for (int day = 1; day <= game.days_in_month && day <= kDaysInRecord; ++day)
+    for (int day = 1; day <= game_run.days_in_month && day <= kDaysInRecord; ++day)
         print_champion(day, day_champion(champions, day));
     print_press_any_key_stars();
     door_read_key();
@@ -131,7 +131,7 @@ void show_daily_champs() {
 void show_daily_scores(int16_t day) {
     const WatchActivity activity("daily scores");
     if (day < 1 || day > kDaysInRecord) return;  // the menu asks until it is a day of the month
-    draw_title(daily_scores_title_column(game.month_number), " Daily Scores");
+    draw_title(daily_scores_title_column(game_run.month_number), " Daily Scores");
     draw_scores_frame(day);
     DosFile roster = open_read(kRosterFileName);
     RankedRoster ranked = rank_roster_rows_by_day(roster, day);

@@ -105,7 +105,7 @@ TEST_F(DailyScreensTest, DailyChampsEntries) {
     day_champion(c, 4) = {"BOB", 1000, "1,000"};
     day_champion(c, 22) = {"CAROL", 123400, "123,400"};
     write_champions(c);
-    game.color_display = false;
+    game_run.color_display = false;
     EXPECT_EQ(kWaitingForInput, run(show_daily_champs));
     expect_text(3, 6, "1st", 15);
     expect_text(8, 6, "ALICE", 14);
@@ -204,7 +204,7 @@ TEST_F(DailyScreensTest, DailyScoresSixteenthPlayerOnTheNextPage) {
 TEST_F(DailyScreensTest, DailyScoresPlainMorePrompt) {
     std::vector<PlayerRecord> players(16, player_with("SAME", 0, 300));
     write_roster(players);
-    game.color_display = false;
+    game_run.color_display = false;
     EXPECT_EQ(kWaitingForInput, run([] { show_daily_scores(15); }));
     expect_more_prompt(15);
     expect_text(20, 6, "SAME", 15);

@@ -161,7 +161,7 @@ TEST_F(InstructionsTest, LineEndsAndEndOfFileMark) {
 // Given the plain display, the rules are light grey and "More " white.
 TEST_F(InstructionsTest, PlainColours) {
     write_help(3);
-    game.color_display = false;
+    game_run.color_display = false;
     EXPECT_EQ(kWaitingForInput, run(show_instructions));
     expect_text(21, 2, "■", 7);
     expect_text(1, 4, "▀", 7);

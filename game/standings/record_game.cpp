@@ -40,12 +40,12 @@ void update_day_champion(ChampionRecord& champions, const PlayerRecord& player, 
 
 void record_game_result() {
     // The texts stored beside the scores are made from the scores themselves.
-    const ScoreTexts texts = format_scores(game.player, game.play_day);
+    const ScoreTexts texts = format_scores(game_run.player, game_run.play_day);
     DosFile roster = open_roster();
     update_champion_record([&texts](ChampionRecord& champions) {
-        update_all_time_record(champions, game.player, texts);
-        update_day_champion(champions, game.player, game.play_day, texts);
+        update_all_time_record(champions, game_run.player, texts);
+        update_day_champion(champions, game_run.player, game_run.play_day, texts);
     });
-    write_player_back(roster, game.player, game.player_position, game.new_player);
+    write_player_back(roster, game_run.player, game_run.player_position, game_run.new_player);
     file_close(roster);
 }

@@ -15,12 +15,12 @@ class RecordGameTest : public StandingsScreenTest {
         StandingsScreenTest::SetUp();
         write_champions(initial_champion_record());
         write_roster({});
-        game.play_day = 15;
+        game_run.play_day = 15;
     }
     // The current player with a day score on play_day and a month total.
     void play_as(const std::string& name, int32_t day_score, int32_t total) {
-        game.player = player_with(name, total, day_score, game.play_day);
-        game.player_name = name;
+        game_run.player = player_with(name, total, day_score, game_run.play_day);
+        game_run.player_name = name;
     }
     std::vector<PlayerRecord> roster() {
         DosFile f = open_read(kRosterFileName);
@@ -60,7 +60,7 @@ TEST_F(RecordGameTest, DayChampionAndTies) {
         day_champion(champions, 15) = {c.champion, c.champion_score, score_text(c.champion_score)};
         write_champions(champions);
         play_as(c.player, c.player_score, 1000000);
-        game.new_player = true;
+        game_run.new_player = true;
         EXPECT_EQ(0, run(record_game_result)) << c.what;
         const ChampionRecord after = read_champion_record();
         const DayChampion& day = day_champion(after, 15);
@@ -75,10 +75,10 @@ TEST_F(RecordGameTest, DayChampionAndTies) {
 
 // Given a make-up day, the champion of that day is updated, not today's.
 TEST_F(RecordGameTest, ChampionOfTheDayPlayed) {
-    game.today = 20;
-    game.play_day = 3;
+    game_run.today = 20;
+    game_run.play_day = 3;
     play_as("ALICE", 1200, 1200);
-    game.new_player = true;
+    game_run.new_player = true;
     EXPECT_EQ(0, run(record_game_result));
     const ChampionRecord after = read_champion_record();
     EXPECT_EQ("ALICE", day_champion(after, 3).name);
@@ -107,7 +107,7 @@ TEST_F(RecordGameTest, AllTimeRecord) {
         champions.record_score_text = score_text(c.record);
         write_champions(champions);
         play_as("ALICE", 0, c.total);
-        game.new_player = true;
+        game_run.new_player = true;
         EXPECT_EQ(0, run(record_game_result));
         const ChampionRecord after = read_champion_record();
         EXPECT_EQ(c.holder_after, after.record_name) << c.total;
@@ -122,8 +122,8 @@ TEST_F(RecordGameTest, AllTimeRecord) {
 TEST_F(RecordGameTest, KnownPlayerWrittenAtHisPosition) {
     write_roster({player_with("ANN", 100), player_with("ALICE", 100), player_with("BOB", 100)});
     play_as("ALICE", 600, 700);
-    game.player_position = 1;
-    game.new_player = false;
+    game_run.player_position = 1;
+    game_run.new_player = false;
     EXPECT_EQ(0, run(record_game_result));
     const std::vector<PlayerRecord> after = roster();
     ASSERT_EQ(3u, after.size());
@@ -159,8 +159,8 @@ TEST_F(RecordGameTest, NewPlayerWrittenByName) {
         for (const std::string& n : c.before) players.push_back(player_with(n, 100));
         write_roster(players);
         play_as("NEW", 900, 4500);
-        game.new_player = true;
-        game.player_position = static_cast<int16_t>(c.before.size() > 1 ? 1 : 0);
+        game_run.new_player = true;
+        game_run.player_position = static_cast<int16_t>(c.before.size() > 1 ? 1 : 0);
         EXPECT_EQ(0, run(record_game_result)) << c.what;
         const std::vector<PlayerRecord> after = roster();
         ASSERT_EQ(c.after.size(), after.size()) << c.what;
@@ -177,7 +177,7 @@ TEST_F(RecordGameTest, NewPlayerWrittenByName) {
 TEST_F(RecordGameTest, MissingChampionFileIsARuntimeError) {
     std::remove(kChampionFileName);
     play_as("ALICE", 100, 100);
-    game.new_player = true;
+    game_run.new_player = true;
     EXPECT_EQ(2, run(record_game_result));
     EXPECT_TRUE(roster().empty());
 }

@@ -29,9 +29,9 @@ constexpr int kFirstListRow = 6;
 
 void draw_title() {
     door_clear_screen();
-    door_goto(score_card_title_column(game.month_number), 1);
+    door_goto(score_card_title_column(game_run.month_number), 1);
     put("* ", shade(light_red, light_grey));
-    put(game.month_name, shade(yellow, light_grey));
+    put(game_run.month_name, shade(yellow, light_grey));
     put(" Score Card", white);
     door_set_color(shade(light_red, light_grey), black);
     door_print_line(" *");
@@ -133,7 +133,7 @@ void show_score_card() {
     draw_frame();
     draw_champion_lines(with_shown_texts(read_champion_record()));
     DosFile roster = open_read(kRosterFileName);
-    RankedRoster ranked = rank_roster_rows_by_month(roster, game.today);
+    RankedRoster ranked = rank_roster_rows_by_month(roster, game_run.today);
     if (list_players(roster, ranked)) {
         print_press_any_key();
         door_read_key();

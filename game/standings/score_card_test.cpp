@@ -153,7 +153,7 @@ TEST_F(ScoreCardTest, PlayerRowColumns) {
     b.last_day = 21;
     b.days_played = 3;
     write_roster({b, a});
-    game.play_day = 3;
+    game_run.play_day = 3;
     EXPECT_EQ(kWaitingForInput, run(show_score_card));
     expect_text(4, 6, "1.", 15);
     expect_text(8, 6, "ALICE", 14);
@@ -256,7 +256,7 @@ TEST_F(ScoreCardTest, PlacesCountOnAcrossPages) {
 
 // Given the plain display, the colours become light grey and white.
 TEST_F(ScoreCardTest, PlainDisplay) {
-    game.color_display = false;
+    game_run.color_display = false;
     write_totals({300});
     EXPECT_EQ(kWaitingForInput, run(show_score_card));
     expect_text(29, 1, "* December", 7);

@@ -50,10 +50,10 @@ class StandingsScreenTest : public ::testing::Test {
         door_hooks.give_slice = [] { idle_wait(20); };
         terminal_reset();
         local_window_game();
-        game = GameSession{};
+        game_run = GameSession{};
         set_month("December", 12, 31);
-        game.today = 15;
-        game.play_day = 15;
+        game_run.today = 15;
+        game_run.play_day = 15;
         current() = this;
         set_idle_hook([](int) { current()->on_idle(); });
     }
@@ -66,9 +66,9 @@ class StandingsScreenTest : public ::testing::Test {
     }
 
     void set_month(const std::string& name, int number, int days) {
-        game.month_name = name;
-        game.month_number = static_cast<int16_t>(number);
-        game.days_in_month = static_cast<int16_t>(days);
+        game_run.month_name = name;
+        game_run.month_number = static_cast<int16_t>(number);
+        game_run.days_in_month = static_cast<int16_t>(days);
     }
 
     // Keys to give, one step per wait.

@@ -102,16 +102,16 @@ inline void type_keys(const uint8_t* data, std::size_t size) {
 // A new caller's visit up to the first deal, as menu choice 1 makes it: the
 // settings, check-in (a new player of the name), the board and the deal.
 inline void start_visit(const std::string& name, bool colour) {
-    game = GameSession{};
-    game.settings.hands_per_day = 2;
-    game.settings.make_up_days = 1;
-    game.settings.ansi_bulletin = "TOOLSHAC.ANS";
-    game.settings.ascii_bulletin = "TOOLSHAC.ASC";
-    game.settings.game_bbs_name = "Key Stream BBS";
-    game.color_display = colour;
-    game.player_name = name;
+    game_run = GameSession{};
+    game_run.settings.hands_per_day = 2;
+    game_run.settings.make_up_days = 1;
+    game_run.settings.ansi_bulletin = "TOOLSHAC.ANS";
+    game_run.settings.ascii_bulletin = "TOOLSHAC.ASC";
+    game_run.settings.game_bbs_name = "Key Stream BBS";
+    game_run.color_display = colour;
+    game_run.player_name = name;
     read_today();
-    game.last_minutes_left = door_minutes_left();
+    game_run.last_minutes_left = door_minutes_left();
     check_in_player();
     draw_board();
     show_day_panel();
@@ -254,9 +254,9 @@ struct Progress {
 };
 
 inline Progress progress_now() {
-    const DayEntry& d = day_entry(game.player, game.play_day);
-    return {game.play_day,           d.hand_number,           d.score,
-            game.player.month_score, game_state.cards_played, game.player.hands_won};
+    const DayEntry& d = day_entry(game_run.player, game_run.play_day);
+    return {game_run.play_day,           d.hand_number,           d.score,
+            game_run.player.month_score, game_state.cards_played, game_run.player.hands_won};
 }
 
 // Scores only grow; within one hand the cards played only grow.

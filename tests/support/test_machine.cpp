@@ -173,7 +173,8 @@ void TestMachine::on_idle(int ms) {
     sent_ += wire_memory_take_sent();
     const int64_t now = clock_monotonic_ms();
     // The caller's bytes may already sit in the serial driver's ring.
-    const bool input_pending = !keyboard_script_empty() || !wire.in.empty() || link_byte_waiting();
+    const bool input_pending =
+        !keyboard_script_empty() || !caller_line.in.empty() || link_byte_waiting();
     if (input_pending) {
         clock_advance_ms(ms);
         return;
