@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (fuzz/*_fuzz.cpp) with clang++-14, libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/, then runs
-# each one for a fixed time from its seed corpus.  Fails when any target
+# each one for a fixed time from its seed corpus, as many at once as there
+# are cores.  Fails when any target
 # crashes, leaks, trips a sanitizer or fails to start.
 #
 # Seeds of a target NAME: the files in fuzz/seeds/NAME/, and the files that
@@ -10,7 +11,8 @@
 # starts from nothing.
 #
 # Usage: fuzz/run_fuzzers.sh [SECONDS_PER_TARGET] [TARGET...]
-# Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_JOBS (build jobs).
+# Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_JOBS (build jobs, and
+# how many targets run at once; default: the cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
@@ -46,24 +48,38 @@ fill_corpus() {
     fi
 }
 
-failed=()
-for name in "${targets[@]}"; do
-    corpus=$build/corpus/$name
-    artifacts=$build/artifacts/$name
+# One target's run; its report goes to its artifacts folder, so that runs
+# side by side (one a core: each fuzzer is single-threaded) never mix their
+# lines, and the reports are printed in the targets' order afterwards.
+run_target() {
+    local name=$1 corpus=$build/corpus/$1 artifacts=$build/artifacts/$1
     fill_corpus "$name" "$corpus"
     rm -rf "$artifacts"
     mkdir -p "$artifacts"
-    echo "== $name: $seconds s from $(find "$corpus" -type f | wc -l) seeds"
-    if ! (cd "$artifacts" && "$build/$name" -max_total_time="$seconds" -timeout=10 \
-            -rss_limit_mb=2048 -max_len=131072 -print_final_stats=1 \
-            -artifact_prefix="$artifacts/" "$corpus" >"$artifacts/log.txt" 2>&1); then
-        echo "FAIL: $name (see $artifacts/log.txt)"
-        tail -40 "$artifacts/log.txt"
-        failed+=("$name")
-    else
-        grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$artifacts/log.txt" | tr '\n' ' '
-        echo
-    fi
+    {
+        echo "== $name: $seconds s from $(find "$corpus" -type f | wc -l) seeds"
+        if ! (cd "$artifacts" && "$build/$name" -max_total_time="$seconds" -timeout=10 \
+                -rss_limit_mb=2048 -max_len=131072 -print_final_stats=1 \
+                -artifact_prefix="$artifacts/" "$corpus" >"$artifacts/log.txt" 2>&1); then
+            echo "FAIL: $name (see $artifacts/log.txt)"
+            tail -40 "$artifacts/log.txt"
+        else
+            grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$artifacts/log.txt" | tr '\n' ' '
+            echo
+        fi
+    } >"$build/report-$name.txt"
+}
+
+for name in "${targets[@]}"; do
+    while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+    run_target "$name" &
+done
+wait
+
+failed=()
+for name in "${targets[@]}"; do
+    cat "$build/report-$name.txt"
+    grep -q "^FAIL: $name " "$build/report-$name.txt" && failed+=("$name")
 done
 
 if [[ ${#failed[@]} -gt 0 ]]; then
