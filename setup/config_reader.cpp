@@ -1,4 +1,4 @@
-// Reading TOOLSHAC.CFG back: lines 1-7 by position, the keyword lines by
+// Reading TOOLSHAC.CFG back: lines 1-4 and 7 by position, the keyword lines by
 // their first word, as the door reads them (the last of a keyword wins).
 #include "setup/config_reader.h"
 
@@ -138,7 +138,9 @@ ExistingConfig parse_config(const std::string& text) {
         const Words w = split_words(lines[n - 1]);
         if (w.keyword == "SYSOPFIRST") set_text(a, FieldId::first_name, w.rest);
         if (w.keyword == "SYSOPLAST") set_text(a, FieldId::last_name, w.rest);
-        if (n < 8 || w.keyword.empty()) continue;
+        // Lines 5 and 6 are keyword lines to the door like those after 7:
+        // another keyword there is read or kept as it would be further down.
+        if (w.keyword.empty()) continue;
         // A port the screen writes back is its field; any other PORTn line is kept.
         if (is_port_keyword(w.keyword) && port_keyword(w.rest) == w.keyword) {
             set_text(a, FieldId::port_and_irq, w.rest);

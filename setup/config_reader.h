@@ -15,7 +15,7 @@ struct ExistingConfig {
     bool found = false;
     std::string path;               // where it was found ("" when not)
     SetupAnswers answers;           // each cut to its field's limit
-    std::vector<std::string> kept;  // lines 8 on that no field writes, as they stand
+    std::vector<std::string> kept;  // lines 5, 6 and 8 on that no field writes, as they stand
 };
 
 // The file the door would read for "TOOLSHAC.CFG" in the current directory:
