@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "setup/field_table.h"
@@ -24,5 +25,9 @@ ExistingConfig read_existing_config();
 
 // The answers and kept lines of a configuration text (lines in CR LF or LF).
 ExistingConfig parse_config(const std::string& text);
+
+// `text` in upper case as the door compares keywords and values: the ASCII
+// letters only.
+std::string config_upper(std::string_view text);
 
 }  // namespace toolsetup
