@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-enum class LogLevel { error, warning, notice };
+enum class LogLevel { error, notice };
 
 struct LogLine {
     LogLevel level;

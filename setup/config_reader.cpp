@@ -1,4 +1,4 @@
-// Reading TOOLSHAC.CFG back: lines 1-7 by position, the keyword lines by
+// Reading TOOLSHAC.CFG back: lines 1-4 and 7 by position, the keyword lines by
 // their first word, as the door reads them (the last of a keyword wins).
 #include "setup/config_reader.h"
 
@@ -9,14 +9,14 @@
 
 namespace toolsetup {
 
-namespace {
-
-std::string upper(std::string_view text) {
+std::string config_upper(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return out;
 }
+
+namespace {
 
 std::vector<std::string> text_lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -43,7 +43,7 @@ Words split_words(std::string_view line) {
     std::size_t i = line.find_first_not_of(' ');
     if (i == std::string_view::npos) return w;
     std::size_t end = std::min(line.find(' ', i), line.size());
-    w.keyword = upper(line.substr(i, end - i));
+    w.keyword = config_upper(line.substr(i, end - i));
     std::string_view rest = line.substr(end);
     const std::size_t from = rest.find_first_not_of(' ');
     rest = from == std::string_view::npos ? std::string_view() : rest.substr(from);
@@ -92,7 +92,7 @@ constexpr FieldKeyword kFieldKeywords[] = {
 bool keyword_of_a_field(const std::string& keyword, const std::string& value, SetupAnswers& a) {
     if (keyword == "SYSOPFIRST" || keyword == "SYSOPLAST") return true;
     if (keyword == "STATUS") {
-        const std::string v = upper(value);
+        const std::string v = config_upper(value);
         a[FieldId::status_line] = v == "ON" ? "Y" : v == "OFF" ? "N" : "";
         return true;
     }
@@ -138,7 +138,9 @@ ExistingConfig parse_config(const std::string& text) {
         const Words w = split_words(lines[n - 1]);
         if (w.keyword == "SYSOPFIRST") set_text(a, FieldId::first_name, w.rest);
         if (w.keyword == "SYSOPLAST") set_text(a, FieldId::last_name, w.rest);
-        if (n < 8 || w.keyword.empty()) continue;
+        // Lines 5 and 6 are keyword lines to the door like those after 7:
+        // another keyword there is read or kept as it would be further down.
+        if (w.keyword.empty()) continue;
         // A port the screen writes back is its field; any other PORTn line is kept.
         if (is_port_keyword(w.keyword) && port_keyword(w.rest) == w.keyword) {
             set_text(a, FieldId::port_and_irq, w.rest);

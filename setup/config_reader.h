@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "setup/field_table.h"
@@ -15,7 +16,7 @@ struct ExistingConfig {
     bool found = false;
     std::string path;               // where it was found ("" when not)
     SetupAnswers answers;           // each cut to its field's limit
-    std::vector<std::string> kept;  // lines 8 on that no field writes, as they stand
+    std::vector<std::string> kept;  // lines 5, 6 and 8 on that no field writes, as they stand
 };
 
 // The file the door would read for "TOOLSHAC.CFG" in the current directory:
@@ -24,5 +25,9 @@ ExistingConfig read_existing_config();
 
 // The answers and kept lines of a configuration text (lines in CR LF or LF).
 ExistingConfig parse_config(const std::string& text);
+
+// `text` in upper case as the door compares keywords and values: the ASCII
+// letters only.
+std::string config_upper(std::string_view text);
 
 }  // namespace toolsetup

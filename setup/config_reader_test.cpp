@@ -112,6 +112,11 @@ const ParseCase kParseCases[] = {
      {"3", "2", "", "", "SYSOPFIRST A", "SYSOPLAST B", "BBS", "BBSTYPE LOCAL"},
      {{FieldId::status_line, ""}, {FieldId::status_fore, ""}},
      {}},
+    {"other keywords on lines 5 and 6, where the door reads them too",
+     {"3", "2", "", "", "COMDEVICE 1 /dev/ttyUSB0", "MAXTIME 45", "BBS", "BBSTYPE LOCAL",
+      "SYSOPFIRST A", "SYSOPLAST B"},
+     {{FieldId::max_minutes, "45"}, {FieldId::first_name, "A"}, {FieldId::last_name, "B"}},
+     {"COMDEVICE 1 /dev/ttyUSB0"}},
 };
 
 // Given a configuration text, we expect each field's starting answer and

@@ -96,16 +96,10 @@ void show_all_answers(const SetupAnswers& answers) {
     }
 }
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return text;
-}
-
 // The door stops at a BBS type it does not know ("Invalid parameter"): the
 // sysop hears of it now.
 void warn_about_bbs_type(const std::string& typed) {
-    const std::string value = upper(typed.substr(0, typed.find(' ')));
+    const std::string value = config_upper(typed.substr(0, typed.find(' ')));
     const std::string known = std::string(" ") + kKnownBbsTypes + " ";
     if (!value.empty() && known.find(" " + value + " ") != std::string::npos) return;
     errors_after_exit += "toolsetup: warning: the door does not know the BBS type \"" + typed +

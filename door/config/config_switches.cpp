@@ -100,7 +100,19 @@ constexpr SwitchShape kSwitchShapes[] = {
     {'S', false, false}, {'T', false, false}, {'U', false, false}, {'V', false, false},
     {'W', false, false},
 };
-constexpr const char* kKnownSwitches = "/B: /C: /H: /L /M: /N: /P: /R /S /T /U /V /W";
+
+// "/B: /C: ... /W": every switch of the table, a colon after those that
+// take a value.
+std::string known_switches() {
+    std::string out;
+    for (const SwitchShape& shape : kSwitchShapes) {
+        if (!out.empty()) out += ' ';
+        out += '/';
+        out += shape.letter;
+        if (shape.takes_value) out += ':';
+    }
+    return out;
+}
 
 const SwitchShape* switch_shape(char letter) {
     for (const SwitchShape& shape : kSwitchShapes)
@@ -128,7 +140,7 @@ void warn_about_argument(const std::string& arg) {
     const char letter = ascii_upper(arg.substr(1, 1))[0];
     const SwitchShape* shape = switch_shape(letter);
     if (!shape) {
-        system_log_warning("switch " + arg + " is unknown and ignored (known: " + kKnownSwitches +
+        system_log_warning("switch " + arg + " is unknown and ignored (known: " + known_switches() +
                            ")");
         return;
     }

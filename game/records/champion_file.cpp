@@ -4,10 +4,26 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 
+namespace {
+
+// The record's bytes.  A file shorter than its record is a damaged one (no
+// write of the door leaves it so): the line says how the sysop gets going
+// again, since start-up makes a new file only where none is.
+std::string read_record_bytes(DosFile& file) {
+    std::string bytes(kChampionRecordSize, '\0');
+    if (file_read_some_at(file, 0, bytes.data(), bytes.size()) != bytes.size())
+        dos_runtime_error(kReadError, file.name,
+                          "shorter than its " + std::to_string(kChampionRecordSize) +
+                              "-byte record: put it back from a backup, or remove it and the "
+                              "next start makes a new one (without its champions)");
+    return bytes;
+}
+
+}  // namespace
+
 ChampionRecord read_champion_record() {
     DosFile file = open_read(kChampionFileName);
-    std::string bytes(kChampionRecordSize, '\0');
-    file_read(file, bytes.data(), bytes.size());
+    const std::string bytes = read_record_bytes(file);
     file_close(file);
     return decode_champion_record(bytes);
 }
@@ -17,13 +33,6 @@ void write_champion_record(const ChampionRecord& record) {
 }
 
 namespace {
-
-std::string read_record_bytes(DosFile& file) {
-    std::string bytes(kChampionRecordSize, '\0');
-    if (file_read_some_at(file, 0, bytes.data(), bytes.size()) != bytes.size())
-        dos_runtime_error(kReadError, file.name, "the file ends inside its record");
-    return bytes;
-}
 
 std::string changed(const std::string& bytes, const std::function<void(ChampionRecord&)>& change) {
     ChampionRecord record = decode_champion_record(bytes);

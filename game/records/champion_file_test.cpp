@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "platform/file_lock.h"
+#include "platform/program_end.h"
+#include "platform/system_log.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -33,6 +35,9 @@ class OtherNode {
     ~OtherNode() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        // A node that died of a signal (a run-time error it did not catch
+        // aborts it) has no exit status to look at.
+        EXPECT_TRUE(WIFEXITED(status)) << "the other node ended by signal " << WTERMSIG(status);
         EXPECT_EQ(0, WEXITSTATUS(status));
     }
 
@@ -99,6 +104,46 @@ TEST(ChampionFile, UpdatesOfTwoNodesAtOnceKeepBoth) {
         EXPECT_EQ(700, day_champion(now, 6).score) << c.what;
         for (const auto& e : std::filesystem::directory_iterator(m.dir()))
             EXPECT_EQ(std::string::npos, e.path().filename().string().find(".tmp")) << c.what;
+    }
+}
+
+// A champion file shorter than its record, as a sysop's copy cut short
+// leaves it: each way of reading it.
+struct ShortFileCase {
+    const char* what;
+    void (*read)();
+};
+
+// Given a champion file shorter than its record, we expect reading or
+// updating it to end with run-time error 100 and one error line that names
+// the file, says what is wrong with it and how to get going again, and the
+// file left as it was.
+TEST(ChampionFile, AShortFileSaysHowToMendIt) {
+    const ShortFileCase cases[] = {
+        {"read", [] { (void)read_champion_record(); }},
+        {"update", [] { update_champion_record([](ChampionRecord&) {}); }},
+    };
+    for (const ShortFileCase& c : cases) {
+        TestMachine m;
+        const std::string short_file(9773, 'z');
+        m.write_file("Toolshac.Cmp", short_file);
+        (void)system_log_take_lines();
+        int code = 0;
+        try {
+            c.read();
+        } catch (const ProgramEnd& end) {
+            code = end.code;
+        }
+        EXPECT_EQ(100, code) << c.what;
+        const std::vector<LogLine> lines = system_log_take_lines();
+        ASSERT_EQ(1u, lines.size()) << c.what;
+        EXPECT_EQ("Runtime error 100 (disk read error): " + m.dir() +
+                      "/Toolshac.Cmp: shorter than its 9774-byte record: put it back from a "
+                      "backup, or remove it and the next start makes a new one (without its "
+                      "champions)",
+                  lines[0].text)
+            << c.what;
+        EXPECT_EQ(short_file, m.read_file("Toolshac.Cmp")) << c.what;
     }
 }
 

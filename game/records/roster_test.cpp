@@ -243,6 +243,9 @@ class HalfWrittenRecord {
     ~HalfWrittenRecord() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        // A node that died of a signal (a run-time error it did not catch
+        // aborts it) has no exit status to look at.
+        EXPECT_TRUE(WIFEXITED(status)) << "the other node ended by signal " << WTERMSIG(status);
         EXPECT_EQ(0, WEXITSTATUS(status));
     }
 

@@ -22,15 +22,11 @@ stop_all() {
 }
 e2e_start keys
 trap stop_all EXIT
-cp -r "$src/sample/." "$E2E_DIR/"
-sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$E2E_DIR/TOOLSHAC.CFG"
-printf '%s\r\n' COM1: 38400 8 1 38400 Y Y Y Y "John Smith" Springfield 555 555 PW 30 12 \
-    01/15/26 2700 45 GR > "$E2E_DIR/DOOR.SYS"
+e2e_doorsys_caller "$src"
 
 port=$((42000 + RANDOM % 1000))
-(cd "$E2E_DIR" && exec socat -d -d TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork \
-    EXEC:"$toolshac TOOLSHAC.CFG /S /T /U",pty 2>"$E2E_DIR/socat.err") &
-listener=$!
+e2e_listen_for_callers "$port" "$toolshac TOOLSHAC.CFG /S /T /U"
+listener=$E2E_LISTENER
 e2e_wait_listening "$E2E_DIR/socat.err" "$port"
 
 # The screen a moment after keys that must change nothing.

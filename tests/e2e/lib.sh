@@ -87,3 +87,24 @@ e2e_wait_listening() {
     done
     e2e_fail "socat never listened on port $port: $(cat "$file" 2>/dev/null)"
 }
+
+# The sample's configuration in the door directory, set to read DOOR.SYS,
+# and a DOOR.SYS for John Smith (45 minutes, colour), as a Linux BBS hands
+# a caller over.  $1: the source tree.
+e2e_doorsys_caller() {
+    cp -r "$1/sample/." "$E2E_DIR/"
+    sed -i 's/^BBSTYPE LOCAL/BBSTYPE DOORSYS/' "$E2E_DIR/TOOLSHAC.CFG"
+    printf '%s\r\n' COM1: 38400 8 1 38400 Y Y Y Y "John Smith" Springfield 555 555 PW 30 12 \
+        01/15/26 2700 45 GR >"$E2E_DIR/DOOR.SYS"
+}
+
+# socat on TCP port $1 of 127.0.0.1, starting the door command line $2 on a
+# pty in the door directory for each caller, its messages in socat.err
+# there.  E2E_LISTENER is its process, set at once, so that a script that
+# then waits for it to listen (e2e_wait_listening) can always stop it.
+e2e_listen_for_callers() {
+    local port=$1 door=$2
+    (cd "$E2E_DIR" && exec socat -d -d TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork \
+        EXEC:"$door",pty 2>"$E2E_DIR/socat.err") &
+    E2E_LISTENER=$!
+}

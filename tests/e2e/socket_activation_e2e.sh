@@ -44,6 +44,27 @@ export PATH=$E2E_DIR/bin:$PATH
 cp "$examples/toolshac-call" "$E2E_DIR/bin/toolshac-call"
 chmod 755 "$E2E_DIR/bin/toolshac-call"
 
+# A caller who never ends the name's line: the wrapper reads at most 256
+# characters of it and goes on, the name cut to 40.  The door is a stand-in
+# here that keeps the name its DOOR.SYS gives.
+stub=$E2E_DIR/endless
+mkdir -p "$stub/bin" "$stub/doors"
+printf '#!/bin/sh\nsed -n 10p "${3#/P:}DOOR.SYS" >started\n' >"$stub/bin/Toolshac"
+chmod 755 "$stub/bin/Toolshac"
+mkfifo "$stub/line"
+PATH=$stub/bin:$PATH "$E2E_DIR/bin/toolshac-call" "$stub/doors" <"$stub/line" >/dev/null &
+wrapper=$!
+exec 8>"$stub/line"
+printf 'A%.0s' {1..300} >&8
+for ((i = 0; i < 100; i++)); do
+    [[ -s $stub/doors/started ]] && break
+    sleep 0.05
+done
+exec 8>&-
+wait "$wrapper"
+[[ $(cat "$stub/doors/started" 2>/dev/null) == "$(printf 'A%.0s' {1..40})"$'\r' ]] ||
+    e2e_fail "a name line without end: the wrapper did not go on with its first characters"
+
 # A command line of the examples with the installed paths replaced.
 localised() {
     sed -e "s|/usr/local/bin/toolshac-call|$E2E_DIR/bin/toolshac-call|" -e "s|/bbs/doors/toolshac|$doors|" <<<"$1"

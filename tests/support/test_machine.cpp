@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/idle_wait.h"
 #include "platform/keyboard.h"
+#include "platform/log_file.h"
 #include "platform/program_end.h"
 
 namespace fs = std::filesystem;
@@ -250,6 +251,7 @@ int TestMachine::run(const std::vector<std::string>& args) {
     for (std::string& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
     system_log_use_memory();
+    if (log_file_) system_log_use_file(kDoorLogName);
     const int code = toolshac_main(static_cast<int>(storage.size()), argv.data());
     system_log_finish();
     log_ = system_log_take_lines();

@@ -64,6 +64,10 @@ class TestMachine {
     TestMachine& wait_for_text(const std::string& utf8);
     // Drops the script steps, for a second run with a script of its own.
     void clear_script() { steps_.clear(); }
+    // Later runs also write the log file Toolshac.err in the door directory,
+    // as the program does (by default its lines are only kept in memory,
+    // see file_log_lines).
+    void use_log_file() { log_file_ = true; }
     // How long the door may wait idle at the end of the script before the run
     // stops with kWaitingForInput (simulated time).
     void set_final_wait_ms(int64_t ms) { final_wait_ms_ = ms; }
@@ -118,6 +122,7 @@ class TestMachine {
     int64_t final_wait_ms_ = 5000;
     std::string logon_answer_ = "\r";
     bool logon_answered_ = false;
+    bool log_file_ = false;
     int64_t start_ms_ = 0;
     int clock_[6] = {2026, 12, 15, 10, 0, 0};
     std::string sent_;

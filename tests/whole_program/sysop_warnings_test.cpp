@@ -228,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Sysop, Warnings, testing::ValuesIn(kWarnings));
 TEST(Warnings, AnOrdinaryStartWritesNothing) {
     TestMachine m;
     started_before(m);
+    m.use_log_file();
     m.type(" ").type("6");
     EXPECT_EQ(0, m.run());
     EXPECT_TRUE(m.file_log_lines().empty());
