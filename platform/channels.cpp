@@ -16,8 +16,8 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/idle_wait.h"
 #include "platform/program_end.h"
+#include "platform/signal_poll.h"
 #include "platform/wire_filters.h"
 
 Wire caller_line;

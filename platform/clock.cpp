@@ -5,8 +5,6 @@
 
 #include <ctime>
 
-#include "platform/output_flush.h"
-
 namespace {
 
 struct FakeClock {
@@ -46,8 +44,7 @@ DosTime clock_time() {
     return {tm.tm_hour, tm.tm_min, tm.tm_sec, h};
 }
 
-void clock_delay(int ms) {
-    flush_pending_output();
+void clock_sleep_ms(int ms) {
     if (ms <= 0) return;
     if (fake.on) {
         fake.ms += ms;

@@ -1,6 +1,8 @@
 // The PC's clock: date with weekday, time of day with hundredths, and the
-// millisecond delay.  Real runs read the local time; tests set a fake clock
-// that only moves when told to or when the program waits.
+// millisecond sleep.  Real runs read the local time; tests set a fake clock
+// that only moves when told to or when the program waits.  The clock only
+// tells time and sleeps: the delay that flushes output first is the wait's
+// (wait_delay in idle_wait.h).
 #pragma once
 
 #include <cstdint>
@@ -22,9 +24,8 @@ struct DosTime {
 DosDate clock_date();
 DosTime clock_time();
 
-// Waits ms milliseconds (output is flushed first).  On the fake clock the
-// time simply moves on.
-void clock_delay(int ms);
+// Sleeps ms milliseconds.  On the fake clock the time simply moves on.
+void clock_sleep_ms(int ms);
 
 // Milliseconds from an arbitrary start, never going back.  Follows the fake
 // clock when it is on.

@@ -11,8 +11,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/idle_wait.h"
+#include "platform/dos_errors.h"
 #include "platform/program_end.h"
+#include "platform/signal_poll.h"
 
 namespace {
 

@@ -1,23 +1,18 @@
 #include "platform/idle_wait.h"
 
 #include <poll.h>
-#include <signal.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "platform/channels.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/output_flush.h"
-#include "platform/program_end.h"
+#include "platform/console.h"
+#include "platform/signal_poll.h"
 #include "platform/watch_server.h"
 
 namespace {
 IdleHook idle_hook = nullptr;
-TerminationHook termination_hook = nullptr;
 bool saw_input = false;
 int64_t quiet_at = -1;
 int64_t idle_deadline = -1;
@@ -29,9 +24,9 @@ struct Source {
 };
 std::vector<Source> sources;
 
-int64_t (*door_next)() = nullptr;
-void (*door_due)() = nullptr;
-bool in_door_due = false;
+// The keyboard's input descriptor (-1 none).  The keyboard reads the
+// console's terminal until it is told otherwise, and so the wait polls it.
+int (*keyboard_fd)() = console_input_fd;
 
 void serve_sources(const pollfd* fds, std::size_t first, std::size_t n) {
     // Copied first: a serve function may add or remove sources.
@@ -48,16 +43,20 @@ void serve_sources(const pollfd* fds, std::size_t first, std::size_t n) {
 void set_idle_hook(IdleHook hook) {
     idle_hook = hook;
 }
-void set_termination_hook(TerminationHook hook) {
-    termination_hook = hook;
+void flush_pending_output() {
+    console_present();
+    wire_flush_output();
+    // flush_pending_output: attached watchers get the changes, after the caller.
+    watch_screen_changed();
 }
 
-void check_termination() {
-    const int sig = termination_requested();
-    if (sig == 0) return;
-    clear_termination_request();
-    if (termination_hook) termination_hook(sig);
-    end_program(0);
+void wait_delay(int ms) {
+    flush_pending_output();
+    clock_sleep_ms(ms);
+}
+
+void wait_set_keyboard_fd(int (*fd)()) {
+    keyboard_fd = fd;
 }
 
 bool idle_wait_saw_input() {
@@ -72,29 +71,6 @@ int64_t idle_wait_quiet_at() {
 
 bool wait_is_real() {
     return idle_hook == nullptr && !clock_is_fake();
-}
-
-int wait_poll(pollfd* fds, unsigned long n, int64_t timeout_ms) {
-    sigset_t block, old;
-    sigemptyset(&block);
-    sigaddset(&block, SIGTERM);
-    sigaddset(&block, SIGHUP);
-    sigaddset(&block, SIGINT);
-    sigprocmask(SIG_BLOCK, &block, &old);
-    int rc = 0;
-    if (termination_requested() == 0) {
-        timespec ts{};
-        timespec* tp = nullptr;
-        if (timeout_ms >= 0) {
-            ts.tv_sec = static_cast<time_t>(timeout_ms / 1000);
-            ts.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1'000'000L;
-            tp = &ts;
-        }
-        rc = ::ppoll(fds, n, tp, &old);
-        if (rc < 0 && errno == EINTR) rc = 0;
-    }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    return rc;
 }
 
 bool wait_until(int64_t deadline_ms) {
@@ -117,7 +93,8 @@ bool wait_until(int64_t deadline_ms) {
     }
     std::vector<pollfd> fds;
     fds.reserve(3 + sources.size());
-    if (keyboard_input_fd() >= 0) fds.push_back({keyboard_input_fd(), POLLIN, 0});
+    const int keyboard_at = keyboard_fd ? keyboard_fd() : -1;
+    if (keyboard_at >= 0) fds.push_back({keyboard_at, POLLIN, 0});
     const std::size_t wire_at = fds.size();
     const short wire_events = wire_poll_events();
     if (wire_events != 0) fds.push_back({wire_input_fd(), wire_events, 0});
@@ -193,25 +170,4 @@ void wait_remove_source(int fd) {
     sources.erase(std::remove_if(sources.begin(), sources.end(),
                                  [fd](const Source& s) { return s.fd == fd; }),
                   sources.end());
-}
-
-void set_wait_deadline_hook(int64_t (*next)(), void (*due)()) {
-    door_next = next;
-    door_due = due;
-}
-
-int64_t wait_door_deadline() {
-    return door_next && !in_door_due ? door_next() : -1;
-}
-
-void wait_door_deadline_due() {
-    if (!door_due || in_door_due) return;
-    in_door_due = true;
-    try {
-        door_due();
-    } catch (...) {
-        in_door_due = false;
-        throw;
-    }
-    in_door_due = false;
 }

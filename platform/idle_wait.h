@@ -24,6 +24,18 @@
 
 #include <cstdint>
 
+// Output to the sysop's terminal and to the caller is buffered; this flushes
+// both, then tells the watchers.  Called before every wait, delay and end.
+void flush_pending_output();
+
+// Waits ms milliseconds, output flushed first (the PC's delay).  On the test
+// clock the time simply moves on.
+void wait_delay(int ms);
+
+// The keyboard names its input descriptor here (`fd` gives it, -1 when there
+// is none; nullptr: no keyboard), so the one wait polls it beside the line.
+void wait_set_keyboard_fd(int (*fd)());
+
 // Waits up to max_ms, returning early on input.  Output is flushed first.
 void idle_wait(int max_ms);
 // True once after a wait that ended because input arrived.
@@ -34,11 +46,6 @@ int64_t idle_wait_quiet_at();
 
 using IdleHook = void (*)(int ms);
 void set_idle_hook(IdleHook hook);  // nullptr: the real wait
-
-// Called at every wait when SIGTERM or SIGHUP has arrived; never returns.
-using TerminationHook = void (*)(int signal_number);
-void set_termination_hook(TerminationHook hook);
-void check_termination();
 
 // ---- the one blocking wait ------------------------------------------------
 
@@ -64,16 +71,3 @@ void wait_release_slice(int pc_ms);
 using WaitServe = void (*)(int fd, short revents);
 void wait_add_source(int fd, short events, WaitServe serve);
 void wait_remove_source(int fd);
-
-// The door's own deadline while output to the caller is pending: `next`
-// gives the monotonic time of the next one (-1 none), `due` runs when it has
-// passed (it may end the program: the time limit).
-void set_wait_deadline_hook(int64_t (*next)(), void (*due)());
-// For the output wait of the caller's line (channels.cpp).
-int64_t wait_door_deadline();
-void wait_door_deadline_due();
-
-// ppoll() with SIGTERM, SIGHUP and SIGINT let through only while it sleeps
-// (and a pending request checked first): returns 0 at once when one is
-// already pending.  timeout_ms < 0 waits without end.
-int wait_poll(struct pollfd* fds, unsigned long n, int64_t timeout_ms);

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"
+#include "platform/program_run.h"
 #include "platform/text_screen.h"
 
 namespace {

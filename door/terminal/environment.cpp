@@ -126,7 +126,7 @@ std::string read_rip_answer() {
             answer += static_cast<char>(link_receive());
         else if (poll % 50 == 0)
             door_give_slice();
-        clock_delay(kRipPollGapMs);
+        wait_delay(kRipPollGapMs);
     }
     return answer;
 }
@@ -177,7 +177,7 @@ bool detect_rip() {
     local_write_line("");
     local_write_line("Checking for RIP");
     door_send_remote("\x1b[!");
-    clock_delay(kRipQueryWaitMs);
+    wait_delay(kRipQueryWaitMs);
     const std::string answer = read_rip_answer();
     const bool rip = answer.compare(0, 3, "RIP") == 0;
     if (rip) local_write_line("Rip Detected");

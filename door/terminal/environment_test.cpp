@@ -18,6 +18,7 @@
 #include "platform/multiplexer.h"
 #include "platform/pc_serial.h"
 #include "platform/program_end.h"
+#include "platform/program_run.h"
 #include "platform/text_screen.h"
 
 namespace {
