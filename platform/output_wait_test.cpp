@@ -18,6 +18,7 @@
 #include "platform/idle_wait.h"
 #include "platform/program_end.h"
 #include "platform/signal_poll.h"
+#include "platform/test_clock.h"
 
 namespace {
 

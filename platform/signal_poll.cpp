@@ -16,6 +16,8 @@ TerminationHook termination_hook = nullptr;
 int64_t (*door_next)() = nullptr;
 void (*door_due)() = nullptr;
 bool in_door_due = false;
+
+LinePoll line_poll = wait_poll;
 }  // namespace
 
 void set_termination_hook(TerminationHook hook) {
@@ -72,4 +74,12 @@ void wait_door_deadline_due() {
         throw;
     }
     in_door_due = false;
+}
+
+void set_line_poll(LinePoll poll) {
+    line_poll = poll ? poll : wait_poll;
+}
+
+int wait_line_poll(pollfd* fds, unsigned long n, int64_t timeout_ms) {
+    return line_poll(fds, n, timeout_ms);
 }

@@ -23,3 +23,9 @@ void wait_door_deadline_due();
 // (and a pending request checked first): returns 0 at once when one is
 // already pending.  timeout_ms < 0 waits without end.
 int wait_poll(struct pollfd* fds, unsigned long n, int64_t timeout_ms);
+
+// The output wait's look at the caller's line (channels.cpp): wait_poll on
+// the real wait; the test wait only looks and moves its clock on.
+using LinePoll = int (*)(struct pollfd* fds, unsigned long n, int64_t timeout_ms);
+void set_line_poll(LinePoll poll);  // nullptr: wait_poll
+int wait_line_poll(struct pollfd* fds, unsigned long n, int64_t timeout_ms);

@@ -15,6 +15,7 @@
 #include "platform/pc_serial.h"
 #include "platform/program_end.h"
 #include "platform/program_run.h"
+#include "platform/test_clock.h"
 
 namespace {
 
