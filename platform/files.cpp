@@ -526,3 +526,29 @@ bool read_whole_file(const std::string& path, std::string& bytes, int* error) {
     }
     return true;
 }
+
+namespace {
+
+// The open file is the one at its name (not replaced by a rename since).
+bool still_at_name(const DosFile& file) {
+    struct stat open_one {};
+    struct stat named {};
+    if (::fstat(file.fd, &open_one) != 0) return false;
+    if (::stat(file.name.c_str(), &named) != 0) return false;
+    return open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+FileLock lock_current_file(DosFile& file, LockKind kind, int64_t wait_ms) {
+    const int64_t deadline = lock_deadline(wait_ms);
+    for (;;) {
+        FileLock lock = lock_whole_file_by(file.fd, kind, file.name, deadline, wait_ms);
+        if (still_at_name(file)) return lock;
+        lock.release();
+        const int access = ::fcntl(file.fd, F_GETFL) & O_ACCMODE;
+        const std::string name = file.name;
+        file_close(file);
+        file = access == O_RDONLY ? open_read(name) : open_read_write(name);
+    }
+}

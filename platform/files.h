@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/dos_errors.h"
+#include "platform/file_lock.h"
 
 // An open file.  file_close() is the close that reports (a failed close is
 // error 101); a DosFile still open when it goes (a run ending in the middle
@@ -29,6 +30,15 @@ struct DosFile {
     DosFile& operator=(DosFile&& other) noexcept;  // closes its own file first
     ~DosFile();
 };
+
+// Locks the whole of an open file as it stands at its name now.  A file
+// that is rewritten by renaming a new one over it (the door's whole-file
+// rewrites) may have been replaced while this node waited: the lock is then
+// on a file no one will read again, so `file` is closed, opened again by its
+// name with the same access, and locked again, until the locked file is the
+// one at the name.  Ends with the run-time error report as FileLock does,
+// and as open does when the file has gone.
+FileLock lock_current_file(DosFile& file, LockKind kind, int64_t wait_ms);
 
 bool file_exists(const std::string& path);
 
