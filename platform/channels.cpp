@@ -16,8 +16,8 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/idle_wait.h"
 #include "platform/program_end.h"
+#include "platform/signal_poll.h"
 #include "platform/wire_filters.h"
 
 Wire caller_line;
@@ -476,11 +476,7 @@ void wire_flush_output() {
                 pollfd{caller_line.in_fd, static_cast<short>((room ? POLLIN : 0) | POLLRDHUP), 0};
         else
             p[0].events |= POLLRDHUP;
-        // On the test clock the line is only looked at; the time moves on.
-        const bool fake = clock_is_fake();
-        const int rc = wait_poll(p, n, fake ? 0 : timeout);
-        if (fake && rc == 0)
-            clock_advance_ms(std::max<int64_t>(1, std::min<int64_t>(timeout, 1000)));
+        const int rc = wait_line_poll(p, n, timeout);
         if (rc > 0) {
             if (n > 1 && p[1].revents) pull_input();
             if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) {

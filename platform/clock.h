@@ -1,9 +1,13 @@
 // The PC's clock: date with weekday, time of day with hundredths, and the
-// millisecond delay.  Real runs read the local time; tests set a fake clock
-// that only moves when told to or when the program waits.
+// millisecond sleep.  Real runs read the local time; tests set another
+// source behind the same calls (test_clock.h: a clock that only moves when
+// told to or when the program waits).  The clock only tells time and
+// sleeps: the delay that flushes output first is the wait's (wait_delay in
+// idle_wait.h).
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 struct DosDate {
     int year;
@@ -22,19 +26,17 @@ struct DosTime {
 DosDate clock_date();
 DosTime clock_time();
 
-// Waits ms milliseconds (output is flushed first).  On the fake clock the
-// time simply moves on.
-void clock_delay(int ms);
+// Sleeps ms milliseconds (nothing when ms <= 0).  On the test clock the time
+// simply moves on.
+void clock_sleep_ms(int64_t ms);
 
-// Milliseconds from an arbitrary start, never going back.  Follows the fake
-// clock when it is on.
+// Milliseconds from an arbitrary start, never going back.
 int64_t clock_monotonic_ms();
 
-// ---- the settable clock, for tests --------------------------------------
-void clock_use_fake(int year, int month, int day, int hour, int minute, int second);
-void clock_advance_ms(int64_t ms);
-// Steps the fake wall clock (date and time of day) without moving the
-// monotonic clock, as an NTP or sysop step of the time does.
-void clock_step_wall_ms(int64_t ms);
-void clock_use_real();
-bool clock_is_fake();
+// Where the time comes from: the real clock, or the test clock.
+struct ClockSource {
+    std::tm (*local_now)(int* hundredths);  // the local date and time of day
+    int64_t (*monotonic_ms)();
+    void (*sleep_ms)(int64_t ms);  // ms > 0
+};
+void clock_set_source(const ClockSource* source);  // nullptr: the real clock

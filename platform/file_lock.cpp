@@ -11,8 +11,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/idle_wait.h"
+#include "platform/dos_errors.h"
 #include "platform/program_end.h"
+#include "platform/signal_poll.h"
 
 namespace {
 
@@ -172,32 +173,16 @@ void FileLock::release() {
     fd_ = -1;
 }
 
-namespace {
-
-// The open file is the one at its name (not replaced by a rename since).
-bool still_at_name(const DosFile& file) {
-    struct stat open_one {};
-    struct stat named {};
-    if (::fstat(file.fd, &open_one) != 0) return false;
-    if (::stat(file.name.c_str(), &named) != 0) return false;
-    return open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
+int64_t lock_deadline(int64_t wait_ms) {
+    return monotonic_ms() + wait_ms;
 }
 
-}  // namespace
-
-FileLock lock_current_file(DosFile& file, LockKind kind, int64_t wait_ms) {
-    const int64_t deadline = monotonic_ms() + wait_ms;
-    for (;;) {
-        const int64_t left = std::max<int64_t>(deadline - monotonic_ms(), 0);
-        const LockOutcome outcome = lock_file_within(file.fd, kind, left);
-        if (outcome != LockOutcome::granted) lock_not_taken(file.name, outcome, wait_ms);
-        FileLock lock;
-        lock.fd_ = file.fd;
-        if (still_at_name(file)) return lock;
-        lock.release();
-        const int access = ::fcntl(file.fd, F_GETFL) & O_ACCMODE;
-        const std::string name = file.name;
-        file_close(file);
-        file = access == O_RDONLY ? open_read(name) : open_read_write(name);
-    }
+FileLock lock_whole_file_by(int fd, LockKind kind, const std::string& name, int64_t deadline_ms,
+                            int64_t wait_ms) {
+    const int64_t left = std::max<int64_t>(deadline_ms - monotonic_ms(), 0);
+    const LockOutcome outcome = lock_file_within(fd, kind, left);
+    if (outcome != LockOutcome::granted) lock_not_taken(name, outcome, wait_ms);
+    FileLock lock;
+    lock.fd_ = fd;
+    return lock;
 }

@@ -26,8 +26,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
-
 enum class LockKind { shared, exclusive };
 
 // Bytes from `start`; a `length` of 0 reaches to the end of the file,
@@ -66,16 +64,17 @@ class FileLock {
     bool held() const { return fd_ >= 0; }
 
   private:
-    friend FileLock lock_current_file(DosFile& file, LockKind kind, int64_t wait_ms);
+    friend FileLock lock_whole_file_by(int fd, LockKind kind, const std::string& name,
+                                       int64_t deadline_ms, int64_t wait_ms);
     int fd_ = -1;
     LockRange range_{};
 };
 
-// Locks the whole of an open file as it stands at its name now.  A file
-// that is rewritten by renaming a new one over it (the door's whole-file
-// rewrites) may have been replaced while this node waited: the lock is then
-// on a file no one will read again, so `file` is closed, opened again by its
-// name with the same access, and locked again, until the locked file is the
-// one at the name.  Ends with the run-time error report as FileLock does,
-// and as open does when the file has gone.
-FileLock lock_current_file(DosFile& file, LockKind kind, int64_t wait_ms);
+// One try of a lock that must last until a deadline over several tries
+// (lock_current_file in files.h, which opens the file again between them):
+// the whole-file lock on `fd`, waiting until `deadline_ms` at most, a time
+// on the locks' own clock that lock_deadline gives.  Ends with the run-time
+// error report as FileLock does; a time-out names the whole wait `wait_ms`.
+int64_t lock_deadline(int64_t wait_ms);
+FileLock lock_whole_file_by(int fd, LockKind kind, const std::string& name, int64_t deadline_ms,
+                            int64_t wait_ms);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/program_end.h"
 #include "platform/system_log.h"
 #include "platform/text_screen.h"

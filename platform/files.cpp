@@ -14,90 +14,14 @@
 #include <filesystem>
 
 #include "platform/fd_write.h"
-#include "platform/program_end.h"
-#include "platform/system_log.h"
-#include "platform/text_screen.h"
 
 namespace {
-
-std::string last_failure;
 
 std::string errno_text(int err) {
     return std::strerror(err);
 }
 
-// Remembers why the last open failed, for the error line.
-void note_failure(std::string reason) {
-    last_failure = std::move(reason);
-}
-
 }  // namespace
-
-std::string runtime_error_meaning(int code) {
-    switch (code) {
-        case kFileNotFound:
-            return "file not found";
-        case kPathNotFound:
-            return "path not found";
-        case kAccessDenied:
-            return "file access denied";
-        case kReadError:
-            return "disk read error";
-        case kWriteError:
-            return "disk write error";
-        case kFileNotOpen:
-            return "file not open";
-        case kInvalidNumeric:
-            return "invalid numeric format";
-        default:
-            return "error " + std::to_string(code);
-    }
-}
-
-std::string full_path(const std::string& path) {
-    if (path.empty() || path.front() == '/') return path;
-    std::error_code ec;
-    const std::filesystem::path cwd = std::filesystem::current_path(ec);
-    if (ec) return path;
-    std::string full = (cwd / path).lexically_normal().string();
-    if (full.size() > 1 && full.back() == '/') full.pop_back();
-    return full;
-}
-
-std::string file_failure_reason() {
-    return last_failure;
-}
-
-void dos_runtime_error(int code, const std::string& path, const std::string& reason) {
-    const std::string line = "Runtime error " + std::to_string(code);
-    std::string detail = line + " (" + runtime_error_meaning(code) + ")";
-    if (!path.empty()) detail += ": " + full_path(path);
-    if (!reason.empty()) detail += ": " + reason;
-    note_failure(reason);
-    screen_write_line(line);
-    screen_note_after_exit(line);
-    system_log_error(detail);
-    end_program(code);
-}
-
-int dos_error_for_open(int err) {
-    switch (err) {
-        case ENOENT:
-            return kFileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-            return kPathNotFound;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
-        case ETXTBSY:
-            return kAccessDenied;
-        default:
-            return kAccessDenied;
-    }
-}
 
 bool file_exists(const std::string& path) {
     struct stat st {};
@@ -111,20 +35,20 @@ bool file_exists(const std::string& path) {
 static bool open_with(const std::string& path, int flags, DosFile& file, int* error) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        note_failure("not a regular file");
+        note_file_failure("not a regular file");
         if (error) *error = kAccessDenied;
         return false;
     }
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
-        note_failure(errno_text(errno));
+        note_file_failure(errno_text(errno));
         if (error) *error = dos_error_for_open(errno);
         return false;
     }
     // Whatever was swapped in between the look and the open is refused too.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        note_failure("not a regular file");
+        note_file_failure("not a regular file");
         if (error) *error = kAccessDenied;
         return false;
     }
@@ -145,14 +69,14 @@ bool try_open_read_write(const std::string& path, DosFile& file, int* error) {
 DosFile open_read(const std::string& path) {
     DosFile f;
     int err = 0;
-    if (!try_open_read(path, f, &err)) dos_runtime_error(err, path, last_failure);
+    if (!try_open_read(path, f, &err)) dos_runtime_error(err, path, file_failure_reason());
     return f;
 }
 
 DosFile open_read_write(const std::string& path) {
     DosFile f;
     int err = 0;
-    if (!try_open_read_write(path, f, &err)) dos_runtime_error(err, path, last_failure);
+    if (!try_open_read_write(path, f, &err)) dos_runtime_error(err, path, file_failure_reason());
     return f;
 }
 
@@ -160,7 +84,7 @@ DosFile create_file(const std::string& path) {
     DosFile f;
     int err = 0;
     if (!open_with(path, O_RDWR | O_CREAT | O_TRUNC, f, &err))
-        dos_runtime_error(err, path, last_failure);
+        dos_runtime_error(err, path, file_failure_reason());
     return f;
 }
 
@@ -376,7 +300,7 @@ bool rewrite_target(const std::string& path, std::string& target, int* error) {
         const std::string to(link, static_cast<std::size_t>(n));
         target = to.front() == '/' ? to : folder_of(target) + to;
     }
-    note_failure("too many symbolic links");
+    note_file_failure("too many symbolic links");
     if (error) *error = kPathNotFound;
     return false;
 }
@@ -452,7 +376,7 @@ bool prepare(const std::string& path, std::string_view bytes, PreparedReplacemen
     const bool has_old = ::stat(target.c_str(), &old) == 0;
     // A FIFO, device or socket is never written nor replaced.
     if (has_old && !S_ISREG(old.st_mode)) {
-        note_failure("not a regular file");
+        note_file_failure("not a regular file");
         if (error) *error = kAccessDenied;
         return false;
     }
@@ -464,7 +388,7 @@ bool prepare(const std::string& path, std::string_view bytes, PreparedReplacemen
             written_in_place = true;
             return rewrite_in_place(target, bytes, error);
         }
-        note_failure("cannot create a new file in its folder: " + errno_text(e));
+        note_file_failure("cannot create a new file in its folder: " + errno_text(e));
         if (error) *error = e == ENOENT ? kPathNotFound : dos_error_for_open(e);
         return false;
     }
@@ -497,7 +421,7 @@ void prepare_replacement(const std::string& path, std::string_view bytes,
     int err = 0;
     bool in_place = false;
     if (!prepare(path, bytes, prepared, &err, ReplaceFallback::none, in_place))
-        dos_runtime_error(err, path, last_failure);
+        dos_runtime_error(err, path, file_failure_reason());
 }
 
 void commit_replacement(PreparedReplacement& prepared) {
@@ -524,7 +448,7 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
     if (in_place) return true;
     if (::rename(prepared.temp.c_str(), prepared.target.c_str()) != 0) {
         const int e = errno;
-        note_failure("cannot put the new file in place: " + errno_text(e));
+        note_file_failure("cannot put the new file in place: " + errno_text(e));
         ::unlink(prepared.temp.c_str());
         if (error) *error = e == ENOENT ? kPathNotFound : kAccessDenied;
         return false;
@@ -534,7 +458,7 @@ bool try_replace_file(const std::string& path, std::string_view bytes, int* erro
 
 void replace_file(const std::string& path, std::string_view bytes) {
     int err = 0;
-    if (!try_replace_file(path, bytes, &err)) dos_runtime_error(err, path, last_failure);
+    if (!try_replace_file(path, bytes, &err)) dos_runtime_error(err, path, file_failure_reason());
 }
 
 static bool same_name_ignoring_case(std::string_view a, std::string_view b) {
@@ -601,4 +525,30 @@ bool read_whole_file(const std::string& path, std::string& bytes, int* error) {
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     return true;
+}
+
+namespace {
+
+// The open file is the one at its name (not replaced by a rename since).
+bool still_at_name(const DosFile& file) {
+    struct stat open_one {};
+    struct stat named {};
+    if (::fstat(file.fd, &open_one) != 0) return false;
+    if (::stat(file.name.c_str(), &named) != 0) return false;
+    return open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+FileLock lock_current_file(DosFile& file, LockKind kind, int64_t wait_ms) {
+    const int64_t deadline = lock_deadline(wait_ms);
+    for (;;) {
+        FileLock lock = lock_whole_file_by(file.fd, kind, file.name, deadline, wait_ms);
+        if (still_at_name(file)) return lock;
+        lock.release();
+        const int access = ::fcntl(file.fd, F_GETFL) & O_ACCMODE;
+        const std::string name = file.name;
+        file_close(file);
+        file = access == O_RDONLY ? open_read(name) : open_read_write(name);
+    }
 }

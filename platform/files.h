@@ -8,37 +8,8 @@
 #include <string_view>
 #include <utility>
 
-enum DosError : int {
-    kFileNotFound = 2,
-    kPathNotFound = 3,
-    kAccessDenied = 5,
-    kReadError = 100,  // also a short read
-    kWriteError = 101,
-    kFileNotOpen = 103,
-    kInvalidNumeric = 106,
-};
-
-// Reports "Runtime error N" on the local console and ends with exit code N.
-// The sysop's lines (system log, log file, standard error) add what the
-// number means and, when known, the file's full path and the system's
-// reason: "Runtime error 5 (file access denied): /bbs/door/Toolshac.Dat:
-// Permission denied".
-[[noreturn]] void dos_runtime_error(int code, const std::string& path = "",
-                                    const std::string& reason = "");
-
-// What a run-time error number means ("file access denied").
-std::string runtime_error_meaning(int code);
-
-// `path` as a full path (a relative one is taken from the current
-// directory), for the sysop's lines.
-std::string full_path(const std::string& path);
-
-// The system's reason for the last failed open here (the errno text, or
-// "not a regular file").
-std::string file_failure_reason();
-
-// The DOS error number of a failed open (errno given).
-int dos_error_for_open(int err);
+#include "platform/dos_errors.h"
+#include "platform/file_lock.h"
 
 // An open file.  file_close() is the close that reports (a failed close is
 // error 101); a DosFile still open when it goes (a run ending in the middle
@@ -59,6 +30,15 @@ struct DosFile {
     DosFile& operator=(DosFile&& other) noexcept;  // closes its own file first
     ~DosFile();
 };
+
+// Locks the whole of an open file as it stands at its name now.  A file
+// that is rewritten by renaming a new one over it (the door's whole-file
+// rewrites) may have been replaced while this node waited: the lock is then
+// on a file no one will read again, so `file` is closed, opened again by its
+// name with the same access, and locked again, until the locked file is the
+// one at the name.  Ends with the run-time error report as FileLock does,
+// and as open does when the file has gone.
+FileLock lock_current_file(DosFile& file, LockKind kind, int64_t wait_ms);
 
 bool file_exists(const std::string& path);
 

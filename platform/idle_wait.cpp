@@ -1,23 +1,17 @@
 #include "platform/idle_wait.h"
 
 #include <poll.h>
-#include <signal.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "platform/channels.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/output_flush.h"
-#include "platform/program_end.h"
+#include "platform/console.h"
+#include "platform/signal_poll.h"
 #include "platform/watch_server.h"
 
 namespace {
-IdleHook idle_hook = nullptr;
-TerminationHook termination_hook = nullptr;
 bool saw_input = false;
 int64_t quiet_at = -1;
 int64_t idle_deadline = -1;
@@ -29,9 +23,9 @@ struct Source {
 };
 std::vector<Source> sources;
 
-int64_t (*door_next)() = nullptr;
-void (*door_due)() = nullptr;
-bool in_door_due = false;
+// The keyboard's input descriptor (-1 none).  The keyboard reads the
+// console's terminal until it is told otherwise, and so the wait polls it.
+int (*keyboard_fd)() = console_input_fd;
 
 void serve_sources(const pollfd* fds, std::size_t first, std::size_t n) {
     // Copied first: a serve function may add or remove sources.
@@ -43,81 +37,15 @@ void serve_sources(const pollfd* fds, std::size_t first, std::size_t n) {
     for (const Source& s : ready) s.serve(s.fd, s.events);
 }
 
-}  // namespace
+// ---- the real wait ----------------------------------------------------------
 
-void set_idle_hook(IdleHook hook) {
-    idle_hook = hook;
-}
-void set_termination_hook(TerminationHook hook) {
-    termination_hook = hook;
-}
-
-void check_termination() {
-    const int sig = termination_requested();
-    if (sig == 0) return;
-    clear_termination_request();
-    if (termination_hook) termination_hook(sig);
-    end_program(0);
-}
-
-bool idle_wait_saw_input() {
-    const bool s = saw_input;
-    saw_input = false;
-    return s;
-}
-
-int64_t idle_wait_quiet_at() {
-    return quiet_at;
-}
-
-bool wait_is_real() {
-    return idle_hook == nullptr && !clock_is_fake();
-}
-
-int wait_poll(pollfd* fds, unsigned long n, int64_t timeout_ms) {
-    sigset_t block, old;
-    sigemptyset(&block);
-    sigaddset(&block, SIGTERM);
-    sigaddset(&block, SIGHUP);
-    sigaddset(&block, SIGINT);
-    sigprocmask(SIG_BLOCK, &block, &old);
-    int rc = 0;
-    if (termination_requested() == 0) {
-        timespec ts{};
-        timespec* tp = nullptr;
-        if (timeout_ms >= 0) {
-            ts.tv_sec = static_cast<time_t>(timeout_ms / 1000);
-            ts.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1'000'000L;
-            tp = &ts;
-        }
-        rc = ::ppoll(fds, n, tp, &old);
-        if (rc < 0 && errno == EINTR) rc = 0;
-    }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    return rc;
-}
-
-bool wait_until(int64_t deadline_ms) {
-    check_termination();
-    const std::size_t input_before = wire_input_buffered();
-    flush_pending_output();
-    // The flush looks at the line and may read the caller's key: the poll
-    // below would no longer see it, and would sleep to the deadline.
-    const bool input_read = wire_input_buffered() > input_before;
-    const int64_t now = clock_monotonic_ms();
-    const int64_t left = std::max<int64_t>(0, deadline_ms - now);
-    if (idle_hook || clock_is_fake()) watch_serve_now();  // watchers without the poll
-    if (idle_hook) {
-        idle_hook(static_cast<int>(std::min<int64_t>(left, 1'000'000)));
-        return false;
-    }
-    if (clock_is_fake()) {
-        clock_advance_ms(left);
-        return false;
-    }
+// One poll on the keyboard, the line, the extra sources and the watchers,
+// `left` ms at most (none when the flush already read input).
+bool real_until(int64_t left, bool input_read) {
     std::vector<pollfd> fds;
     fds.reserve(3 + sources.size());
-    if (keyboard_input_fd() >= 0) fds.push_back({keyboard_input_fd(), POLLIN, 0});
+    const int keyboard_at = keyboard_fd ? keyboard_fd() : -1;
+    if (keyboard_at >= 0) fds.push_back({keyboard_at, POLLIN, 0});
     const std::size_t wire_at = fds.size();
     const short wire_events = wire_poll_events();
     if (wire_events != 0) fds.push_back({wire_input_fd(), wire_events, 0});
@@ -149,19 +77,100 @@ bool wait_until(int64_t deadline_ms) {
     return input;
 }
 
+void real_idle(int max_ms) {
+    wait_until(clock_monotonic_ms() + max_ms);
+}
+
+void real_release_slice(int) {
+    wait_until(idle_deadline >= 0 ? idle_deadline : clock_monotonic_ms());
+}
+
+// A loop that asks again soon after "no" sleeps until a key or the next
+// deadline, the only things that can change its answer.
+void real_pause(int pause_ms, int64_t (*deadline)(), bool asked_again_soon) {
+    if (asked_again_soon)
+        wait_until(deadline());
+    else
+        idle_wait(pause_ms);
+}
+
+// The time slice is the one blocking wait, until `deadline` or input.
+bool real_give_slice_until(int64_t (*deadline)(), void (*give)()) {
+    const int64_t until = deadline();
+    wait_set_idle_deadline(until);
+    try {
+        give();
+    } catch (...) {
+        wait_set_idle_deadline(-1);
+        throw;
+    }
+    wait_set_idle_deadline(-1);
+    return clock_monotonic_ms() >= until;
+}
+
+// The polls between bytes are one blocking wait with the polls' own
+// deadline: each byte that has arrived is taken as a poll would take it,
+// and the time slices of the empty polls cost no wall time, so they are
+// not given.
+void real_polled(const PolledWait& wait) {
+    const int64_t deadline = clock_monotonic_ms() + wait.polls * wait.gap_ms;
+    for (;;) {
+        const int got = wait.poll_once();
+        if (got == kPollDone) break;
+        if (got == kPollTook) continue;
+        if (clock_monotonic_ms() >= deadline) break;
+        wait_until(deadline);
+    }
+}
+
+constexpr WaitSource kRealWait{
+    real_until, real_idle, real_release_slice, real_pause, real_give_slice_until, real_polled};
+const WaitSource* source = &kRealWait;
+
+}  // namespace
+
+void flush_pending_output() {
+    console_present();
+    wire_flush_output();
+    // flush_pending_output: attached watchers get the changes, after the caller.
+    watch_screen_changed();
+}
+
+void wait_delay(int ms) {
+    flush_pending_output();
+    clock_sleep_ms(ms);
+}
+
+void wait_set_keyboard_fd(int (*fd)()) {
+    keyboard_fd = fd;
+}
+
+bool idle_wait_saw_input() {
+    const bool s = saw_input;
+    saw_input = false;
+    return s;
+}
+
+int64_t idle_wait_quiet_at() {
+    return quiet_at;
+}
+
+bool wait_until(int64_t deadline_ms) {
+    check_termination();
+    const std::size_t input_before = wire_input_buffered();
+    flush_pending_output();
+    // The flush looks at the line and may read the caller's key: the poll
+    // below would no longer see it, and would sleep to the deadline.
+    const bool input_read = wire_input_buffered() > input_before;
+    const int64_t now = clock_monotonic_ms();
+    const int64_t left = std::max<int64_t>(0, deadline_ms - now);
+    return source->until(left, input_read);
+}
+
 void idle_wait(int max_ms) {
     check_termination();
     flush_pending_output();
-    if (idle_hook || clock_is_fake()) watch_serve_now();  // watchers without the poll
-    if (idle_hook) {
-        idle_hook(max_ms);
-        return;
-    }
-    if (clock_is_fake()) {
-        clock_advance_ms(max_ms);
-        return;
-    }
-    wait_until(clock_monotonic_ms() + max_ms);
+    source->idle(max_ms);
 }
 
 void wait_set_idle_deadline(int64_t deadline_ms) {
@@ -172,11 +181,23 @@ int64_t wait_idle_deadline() {
 }
 
 void wait_release_slice(int pc_ms) {
-    if (!wait_is_real()) {
-        idle_wait(pc_ms);
-        return;
-    }
-    wait_until(idle_deadline >= 0 ? idle_deadline : clock_monotonic_ms());
+    source->release_slice(pc_ms);
+}
+
+void wait_pause(int pause_ms, int64_t (*deadline)(), bool asked_again_soon) {
+    source->pause(pause_ms, deadline, asked_again_soon);
+}
+
+bool wait_give_slice_until(int64_t (*deadline)(), void (*give)()) {
+    return source->give_slice_until(deadline, give);
+}
+
+void wait_polled(const PolledWait& wait) {
+    source->polled(wait);
+}
+
+void wait_set_source(const WaitSource* new_source) {
+    source = new_source ? new_source : &kRealWait;
 }
 
 void wait_add_source(int fd, short events, WaitServe serve) {
@@ -193,25 +214,4 @@ void wait_remove_source(int fd) {
     sources.erase(std::remove_if(sources.begin(), sources.end(),
                                  [fd](const Source& s) { return s.fd == fd; }),
                   sources.end());
-}
-
-void set_wait_deadline_hook(int64_t (*next)(), void (*due)()) {
-    door_next = next;
-    door_due = due;
-}
-
-int64_t wait_door_deadline() {
-    return door_next && !in_door_due ? door_next() : -1;
-}
-
-void wait_door_deadline_due() {
-    if (!door_due || in_door_due) return;
-    in_door_due = true;
-    try {
-        door_due();
-    } catch (...) {
-        in_door_due = false;
-        throw;
-    }
-    in_door_due = false;
 }

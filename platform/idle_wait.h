@@ -17,12 +17,24 @@
 // remove sources.  Sources are served in every real wait, including the
 // short yields, but not while the door is blocked writing to the caller.
 //
-// Tests replace the waiting with a hook that moves the fake clock and feeds
-// the next scripted input; on the fake clock without a hook a wait simply
-// moves the clock on to its deadline.
+// Tests set another source behind the same calls (test_wait.h): a hook that
+// moves the fake clock and feeds the next scripted input, or on the fake
+// clock without a hook a wait that simply moves the clock on to its deadline.
 #pragma once
 
 #include <cstdint>
+
+// Output to the sysop's terminal and to the caller is buffered; this flushes
+// both, then tells the watchers.  Called before every wait, delay and end.
+void flush_pending_output();
+
+// Waits ms milliseconds, output flushed first (the PC's delay).  On the test
+// clock the time simply moves on.
+void wait_delay(int ms);
+
+// The keyboard names its input descriptor here (`fd` gives it, -1 when there
+// is none; nullptr: no keyboard), so the one wait polls it beside the line.
+void wait_set_keyboard_fd(int (*fd)());
 
 // Waits up to max_ms, returning early on input.  Output is flushed first.
 void idle_wait(int max_ms);
@@ -32,18 +44,7 @@ bool idle_wait_saw_input();
 // keyboard or the wire: until the clock moves on, nobody needs to look again.
 int64_t idle_wait_quiet_at();
 
-using IdleHook = void (*)(int ms);
-void set_idle_hook(IdleHook hook);  // nullptr: the real wait
-
-// Called at every wait when SIGTERM or SIGHUP has arrived; never returns.
-using TerminationHook = void (*)(int signal_number);
-void set_termination_hook(TerminationHook hook);
-void check_termination();
-
 // ---- the one blocking wait ------------------------------------------------
-
-// True when waits really block: no test hook and the real clock.
-bool wait_is_real();
 
 // Blocks until input on the keyboard or the caller's line (or a hang-up),
 // or until the monotonic time deadline_ms (clock_monotonic_ms()).  Ready
@@ -65,15 +66,43 @@ using WaitServe = void (*)(int fd, short revents);
 void wait_add_source(int fd, short events, WaitServe serve);
 void wait_remove_source(int fd);
 
-// The door's own deadline while output to the caller is pending: `next`
-// gives the monotonic time of the next one (-1 none), `due` runs when it has
-// passed (it may end the program: the time limit).
-void set_wait_deadline_hook(int64_t (*next)(), void (*due)());
-// For the output wait of the caller's line (channels.cpp).
-int64_t wait_door_deadline();
-void wait_door_deadline_due();
+// ---- the door's waits that the PC made as polling loops --------------------
 
-// ppoll() with SIGTERM, SIGHUP and SIGINT let through only while it sleeps
-// (and a pending request checked first): returns 0 at once when one is
-// already pending.  timeout_ms < 0 waits without end.
-int wait_poll(struct pollfd* fds, unsigned long n, int64_t timeout_ms);
+// The door's wait for a key when it asked again `asked_again_soon` after a
+// "no": until `deadline()` or a key; otherwise a pause of pause_ms.
+void wait_pause(int pause_ms, int64_t (*deadline)(), bool asked_again_soon);
+// The key wait's time slice: `give` runs with the wait's idle deadline set
+// to `deadline()` (a release then blocks until it or input).  True when the
+// deadline has passed.
+bool wait_give_slice_until(int64_t (*deadline)(), void (*give)());
+
+// A PC loop of `polls` looks `gap_ms` apart, giving a time slice every
+// `slice_every` empty look; `poll_once` looks once.  On Linux it is one
+// blocking wait until the loop's end, ended early by kPollDone.
+inline constexpr int kPollNothing = 0;
+inline constexpr int kPollTook = 1;  // took a byte
+inline constexpr int kPollDone = 2;  // took the last byte it needs
+struct PolledWait {
+    int polls;
+    int gap_ms;
+    int slice_every;
+    int (*poll_once)();
+    void (*slice)();
+};
+void wait_polled(const PolledWait& wait);
+
+// ---- the wait's source ------------------------------------------------------
+
+// What the waits do: `until` and `idle` once wait_until and idle_wait have
+// checked for termination and flushed the output, the others whole.  The
+// real wait blocks in poll(); the test wait (test_wait.h) moves the test
+// clock or calls the test's hook.
+struct WaitSource {
+    bool (*until)(int64_t left_ms, bool input_read);  // wait_until
+    void (*idle)(int max_ms);                         // idle_wait
+    void (*release_slice)(int pc_ms);
+    void (*pause)(int pause_ms, int64_t (*deadline)(), bool asked_again_soon);
+    bool (*give_slice_until)(int64_t (*deadline)(), void (*give)());
+    void (*polled)(const PolledWait& wait);
+};
+void wait_set_source(const WaitSource* source);  // nullptr: the real wait

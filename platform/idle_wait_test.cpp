@@ -15,6 +15,8 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+#include "platform/test_clock.h"
+#include "platform/test_wait.h"
 
 namespace {
 

@@ -187,15 +187,19 @@ uint8_t keyboard_read_key() {
     return k;
 }
 
+// The one wait polls the terminal's descriptor while the keyboard reads it.
 void keyboard_use_terminal() {
     keyboard.source = Source::terminal;
+    wait_set_keyboard_fd(console_input_fd);
 }
 void keyboard_use_none() {
     keyboard.source = Source::none;
+    wait_set_keyboard_fd(nullptr);
 }
 void keyboard_use_script() {
     keyboard = KeyboardState{};
     keyboard.source = Source::script;
+    wait_set_keyboard_fd(nullptr);
 }
 void keyboard_script_push(std::string_view codes) {
     for (char c : codes) keyboard.script.push_back(static_cast<uint8_t>(c));
@@ -212,9 +216,6 @@ bool keyboard_present() {
     return console_input_fd() >= 0 && ::isatty(console_input_fd());
 }
 
-int keyboard_input_fd() {
-    return keyboard.source == Source::terminal ? console_input_fd() : -1;
-}
 int64_t keyboard_escape_deadline() {
     if (keyboard.source != Source::terminal || keyboard.decoder.escape_since < 0) return -1;
     // The stamp is the whole millisecond the Escape came in, up to 1 ms

@@ -50,8 +50,6 @@ bool keyboard_script_empty();
 // Whether keys can come at all: a script, or the console's terminal open on
 // a terminal device (opened here when it can be).
 bool keyboard_present();
-// The terminal's input descriptor when the keyboard reads one, else -1.
-int keyboard_input_fd();
 // When a lone Escape waiting to be told from a sequence's start becomes the
 // Escape key (monotonic ms), -1 when none waits.
 int64_t keyboard_escape_deadline();

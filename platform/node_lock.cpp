@@ -25,6 +25,7 @@
 #include <sstream>
 
 #include "platform/clock.h"
+#include "platform/dos_errors.h"
 #include "platform/files.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/program_end.h"
+#include "platform/test_clock.h"
 #include "platform/text_screen.h"
 
 namespace fs = std::filesystem;

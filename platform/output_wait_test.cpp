@@ -17,6 +17,8 @@
 #include "platform/clock.h"
 #include "platform/idle_wait.h"
 #include "platform/program_end.h"
+#include "platform/signal_poll.h"
+#include "platform/test_clock.h"
 
 namespace {
 

@@ -2,9 +2,6 @@
 
 #include <csignal>
 
-#include "platform/output_flush.h"
-#include "platform/program_args.h"
-
 namespace {
 ExitProc exit_proc = nullptr;
 volatile std::sig_atomic_t pending_signal = 0;
@@ -20,9 +17,7 @@ ExitProc install_exit_proc(ExitProc proc) {
     return previous;
 }
 
-// Runs the chain: each handler calls the one before it itself.  A handler
-// that ends the program again only changes the code.
-static int run_exit_chain(int code) {
+int run_exit_chain(int code) {
     while (ExitProc proc = exit_proc) {
         exit_proc = nullptr;
         try {
@@ -30,22 +25,6 @@ static int run_exit_chain(int code) {
         } catch (const ProgramEnd& again) {
             code = again.code;
         }
-    }
-    return code;
-}
-
-int run_program(int (*body)(int, char**), int argc, char** argv) {
-    set_program_args(argc, argv);
-    int code = 0;
-    try {
-        code = body(argc, argv);
-    } catch (const ProgramEnd& end) {
-        code = end.code;
-    }
-    code = run_exit_chain(code);
-    try {
-        flush_pending_output();
-    } catch (const ProgramEnd&) {
     }
     return code;
 }

@@ -17,9 +17,9 @@ struct ProgramEnd {
 // which the new handler is expected to call when it is done.
 ExitProc install_exit_proc(ExitProc proc);
 
-// Runs `body` and, however it ends, the exit-handler chain; returns the code
-// (0 when body returns normally).
-int run_program(int (*body)(int, char**), int argc, char** argv);
+// Runs the chain: each handler calls the one before it itself.  A handler
+// that ends the program again only changes the code, which is returned.
+int run_exit_chain(int code);
 
 // Asks the running program to end at its next wait (SIGTERM, SIGHUP).
 void request_termination(int signal_number);

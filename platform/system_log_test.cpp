@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/clock.h"
+#include "platform/test_clock.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "platform/channels.h"
 #include "platform/clock.h"
+#include "platform/test_clock.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/idle_wait.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+#include "platform/test_wait.h"
 #include "platform/text_screen.h"
 #include "setup/toolsetup.h"
 

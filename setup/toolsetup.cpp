@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "platform/program_run.h"
 #include "platform/text_screen.h"
 #include "setup/config_reader.h"
 #include "setup/config_writer.h"

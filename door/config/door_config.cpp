@@ -9,8 +9,8 @@
 #include "door/config/config_switches.h"
 #include "door/config/drop_text.h"
 #include "door/door_session.h"
-#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/idle_wait.h"
 #include "platform/program_end.h"
 #include "platform/system_log.h"
 #include "platform/text_screen.h"
@@ -131,6 +131,6 @@ void door_config_error(const std::string& message, const std::string& log_detail
     screen_write("\a\a");
     screen_note_after_exit("ERROR: " + message);
     system_log_error("ERROR: " + message + log_detail);
-    clock_delay(2000);
+    wait_delay(2000);
     end_program(0);
 }

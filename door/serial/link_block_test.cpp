@@ -15,6 +15,7 @@
 #include "platform/pc_fossil.h"
 #include "platform/pc_serial.h"
 #include "platform/program_end.h"
+#include "platform/test_clock.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "platform/pc_pic.h"
 #include "platform/pc_serial.h"
 #include "platform/program_end.h"
+#include "platform/program_run.h"
+#include "platform/test_clock.h"
 
 namespace {
 

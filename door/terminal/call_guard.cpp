@@ -13,6 +13,7 @@
 #include "door/terminal/terminal.h"
 #include "platform/channels.h"
 #include "platform/clock.h"
+#include "platform/idle_wait.h"
 #include "platform/program_end.h"
 #include "platform/watch_server.h"
 
@@ -124,7 +125,7 @@ void door_eject() {
     door_goto(1, 24);
     door_print("The SYSOP has terminated the game and is returning you to the BBS!");
     door_give_slice();
-    clock_delay(1500);
+    wait_delay(1500);
     door_give_slice();
     door_delete_lock_if_held();
     end_program(0);

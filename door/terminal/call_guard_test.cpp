@@ -17,6 +17,8 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"
+#include "platform/program_run.h"
+#include "platform/test_clock.h"
 #include "platform/text_screen.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "door/terminal/environment.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/idle_wait.h"
+#include "platform/signal_poll.h"
 #include "platform/system_log.h"
 #include "platform/watch_server.h"
 
@@ -67,7 +67,7 @@ void warn_fossil_not_ready() {
     local_write_line("");
     local_write_line("Fossil was not initialized properly! You should change to INTERNAL");
     local_write_line("communications routines.");
-    clock_delay(1500);
+    wait_delay(1500);
 }
 
 // The caller may be on the terminal the door was started from: nothing of

@@ -2,6 +2,7 @@
 #include "door/terminal/environment.h"
 
 #include <string>
+#include <utility>
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
@@ -95,40 +96,25 @@ constexpr int kRipPollGapMs = 2;
 constexpr int kRipQueryWaitMs = 222;
 constexpr std::size_t kRipAnswerLength = 14;
 
-// On Linux the polls between bytes are one blocking wait on the caller's
-// line with the probe's own deadline (667 polls of 2 ms after the first):
-// each byte that has arrived is taken as a poll would take it, the carrier
-// tested before each, and the 14th byte ends the probe at once.  The time
-// slices of the empty polls cost no wall time, so they are not given.
-std::string read_rip_answer_on_deadline() {
-    std::string answer;
-    const int64_t deadline = clock_monotonic_ms() + kRipPolls * kRipPollGapMs;
-    for (;;) {
-        door_check_carrier();
-        if (link_byte_waiting()) {
-            answer += static_cast<char>(link_receive());
-            if (answer.size() >= kRipAnswerLength) break;
-            continue;
-        }
-        if (clock_monotonic_ms() >= deadline) break;
-        wait_until(deadline);
-    }
-    return answer;
+// The probe's answer so far, taken by the polls.
+std::string rip_answer;
+
+// One poll of the probe: the carrier tested, then a byte taken if one is
+// there; the 14th byte ends the probe at once.
+int rip_poll_once() {
+    door_check_carrier();
+    if (!link_byte_waiting()) return kPollNothing;
+    rip_answer += static_cast<char>(link_receive());
+    return rip_answer.size() >= kRipAnswerLength ? kPollDone : kPollTook;
 }
 
-// The probe's polls as the PC made them, on the test clock.
+// The probe's polls: 667 of 2 ms after the first, with a time slice every
+// 50th empty one, as the PC made them (on Linux one blocking wait with the
+// probe's own deadline, idle_wait.h).
 std::string read_rip_answer() {
-    if (wait_is_real()) return read_rip_answer_on_deadline();
-    std::string answer;
-    for (int poll = 1; poll <= kRipPolls && answer.size() < kRipAnswerLength; ++poll) {
-        door_check_carrier();
-        if (link_byte_waiting())
-            answer += static_cast<char>(link_receive());
-        else if (poll % 50 == 0)
-            door_give_slice();
-        clock_delay(kRipPollGapMs);
-    }
-    return answer;
+    rip_answer.clear();
+    wait_polled({kRipPolls, kRipPollGapMs, 50, rip_poll_once, door_give_slice});
+    return std::move(rip_answer);
 }
 
 bool continues_answer(char c) {
@@ -177,7 +163,7 @@ bool detect_rip() {
     local_write_line("");
     local_write_line("Checking for RIP");
     door_send_remote("\x1b[!");
-    clock_delay(kRipQueryWaitMs);
+    wait_delay(kRipQueryWaitMs);
     const std::string answer = read_rip_answer();
     const bool rip = answer.compare(0, 3, "RIP") == 0;
     if (rip) local_write_line("Rip Detected");

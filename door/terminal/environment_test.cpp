@@ -18,6 +18,9 @@
 #include "platform/multiplexer.h"
 #include "platform/pc_serial.h"
 #include "platform/program_end.h"
+#include "platform/program_run.h"
+#include "platform/test_clock.h"
+#include "platform/test_wait.h"
 #include "platform/text_screen.h"
 
 namespace {

@@ -21,6 +21,8 @@
 #include "platform/keyboard.h"
 #include "platform/multiplexer.h"
 #include "platform/program_end.h"
+#include "platform/test_clock.h"
+#include "platform/test_wait.h"
 #include "platform/text_screen.h"
 
 namespace {

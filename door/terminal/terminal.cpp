@@ -119,20 +119,8 @@ void refresh_status() {
 // the next poll is a first poll again, so the status line and the time
 // limit are seen to on the minute.
 void give_idle_slice() {
-    if (!wait_is_real()) {
-        door_hooks.give_slice();
-        return;
-    }
-    const int64_t deadline = key_wait_deadline();
-    wait_set_idle_deadline(deadline);
-    try {
-        door_hooks.give_slice();
-    } catch (...) {
-        wait_set_idle_deadline(-1);
-        throw;
-    }
-    wait_set_idle_deadline(-1);
-    if (clock_monotonic_ms() >= deadline) door_terminal.idle_polls = 0;
+    if (wait_give_slice_until(key_wait_deadline, door_hooks.give_slice))
+        door_terminal.idle_polls = 0;
 }
 
 // The key wait: polls both sides until a key is there.
@@ -413,12 +401,11 @@ bool door_key_waiting() {
         return true;
     }
     if (door_terminal.quiet_pauses < kQuietAfterPauses) ++door_terminal.quiet_pauses;
-    if (wait_is_real() && door_terminal.last_no_at >= 0 &&
-        clock_monotonic_ms() - door_terminal.last_no_at < kAskedAgainMs)
-        wait_until(key_wait_deadline());
-    else
-        idle_wait(door_terminal.quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs
-                                                                 : kKeyWaitingQuietPauseMs);
+    wait_pause(door_terminal.quiet_pauses < kQuietAfterPauses ? kKeyWaitingPauseMs
+                                                              : kKeyWaitingQuietPauseMs,
+               key_wait_deadline,
+               door_terminal.last_no_at >= 0 &&
+                   clock_monotonic_ms() - door_terminal.last_no_at < kAskedAgainMs);
     if (key_there()) {
         door_terminal.last_no_at = -1;
         return true;

@@ -14,6 +14,8 @@
 #include "platform/idle_wait.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+#include "platform/test_clock.h"
+#include "platform/test_wait.h"
 #include "platform/text_screen.h"
 
 namespace {

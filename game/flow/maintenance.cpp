@@ -18,10 +18,10 @@
 #include "game/records/roster.h"
 #include "game/screen/screen.h"
 #include "game/standings/ranking.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/idle_wait.h"
 #include "platform/node_lock.h"
+#include "platform/signal_poll.h"
 #include "platform/watch_server.h"
 
 namespace {
@@ -105,7 +105,7 @@ void wait_for_maintenance_lock() {
     show_lock_box();
     const WatchActivity activity("waiting at the lock box");
     do {
-        clock_delay(100);
+        wait_delay(100);
         check_termination();
         // The box reads no keys, so the key wait's carrier watch does not run here.
         door_check_carrier();
@@ -170,7 +170,7 @@ LastMonthWinner name_last_months_winner() {
 
 bool run_monthly_maintenance(const MonthMarker& old_marker) {
     show_maintenance_box();
-    clock_delay(200);
+    wait_delay(200);
     // Each step leaves files that a node taking over from a dead holder can
     // finish from: until the note, the winner is named again from the same
     // full roster; after it, the champion file already holds him.

@@ -23,7 +23,7 @@
 #include "game/standings/instructions.h"
 #include "game/standings/record_game.h"
 #include "game/standings/score_card.h"
-#include "platform/clock.h"
+#include "platform/idle_wait.h"
 #include "platform/program_end.h"
 #include "platform/watch_server.h"
 
@@ -60,7 +60,7 @@ void show_hand_number() {
     watch_set_end_cause(WatchEnd::idle_timeout);
     clear_from(1, 24);
     print_row24_centred("Timeout, Returning To BBS.");
-    clock_delay(1000);
+    wait_delay(1000);
     return_to_bbs();
     end_program(0);
 }

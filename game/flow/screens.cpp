@@ -8,8 +8,8 @@
 #include "door/terminal/terminal.h"
 #include "game/game_session.h"
 #include "game/screen/screen.h"
-#include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/idle_wait.h"
 #include "platform/watch_server.h"
 
 namespace {
@@ -169,5 +169,5 @@ void return_to_bbs() {
     put("Returning To ", yellow);
     put(game_run.settings.game_bbs_name, light_red);
     door_print("...");
-    clock_delay(500);
+    wait_delay(500);
 }

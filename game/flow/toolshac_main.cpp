@@ -16,10 +16,11 @@
 #include "game/flow/startup.h"
 #include "game/game_session.h"
 #include "game/standings/bulletins.h"
-#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/idle_wait.h"
 #include "platform/program_args.h"
 #include "platform/program_end.h"
+#include "platform/program_run.h"
 #include "platform/system_log.h"
 #include "platform/text_screen.h"
 #include "platform/watch_server.h"
@@ -38,7 +39,7 @@ void local_error_no_argument() {
     local_write_line("ERROR: No Configuration File Specified On Command Line !! ");
     local_set_foreground(12);
     local_write_line("Example: Toolshac Toolshac.cfg");
-    clock_delay(2000);
+    wait_delay(2000);
     local_set_foreground(7);
     end_program(0);
 }
@@ -57,7 +58,7 @@ void local_error_missing_file(const std::string& argument, const std::string& lo
     local_set_foreground(14);
     local_write(" Does Not Exist !! ");
     local_set_foreground(7);
-    clock_delay(2000);
+    wait_delay(2000);
     end_program(0);
 }
 

@@ -3,7 +3,7 @@
 
 #include "door/terminal/terminal.h"
 #include "game/game_session.h"
-#include "platform/clock.h"
+#include "platform/idle_wait.h"
 
 int shade(int in_colour, int plain) {
     return game_run.color_display ? in_colour : plain;
@@ -56,7 +56,7 @@ void pause_message() {
     int t = 0;
     do {
         t += 1000;
-        clock_delay(1000);
+        wait_delay(1000);
         if (door_key_waiting()) {
             door_read_key();
             t = 3000;

@@ -19,6 +19,8 @@
 #include "platform/keyboard.h"
 #include "platform/log_file.h"
 #include "platform/program_end.h"
+#include "platform/test_clock.h"
+#include "platform/test_wait.h"
 
 namespace fs = std::filesystem;
 

@@ -10,6 +10,7 @@
 #include "door/door_session.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
+#include "platform/test_clock.h"
 #include "tests/support/caller_screen.h"
 #include "tests/support/test_machine.h"
 
