@@ -10,6 +10,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/file_lock.h"
+#include "platform/file_names.h"
 
 // An open file.  file_close() is the close that reports (a failed close is
 // error 101); a DosFile still open when it goes (a run ending in the middle
@@ -39,8 +40,6 @@ struct DosFile {
 // one at the name.  Ends with the run-time error report as FileLock does,
 // and as open does when the file has gone.
 FileLock lock_current_file(DosFile& file, LockKind kind, int64_t wait_ms);
-
-bool file_exists(const std::string& path);
 
 // Opening: the try_ forms answer false (and set *error) instead of ending.
 bool try_open_read(const std::string& path, DosFile& file, int* error = nullptr);
@@ -76,7 +75,6 @@ FileStamp file_stamp(DosFile& file);
 // Same size, identity and change times.
 bool same_file_state(const FileStamp& a, const FileStamp& b);
 void file_close(DosFile& file);
-void file_delete(const std::string& path);
 
 // Reads one text line (CR LF or LF), cut at `limit` characters with the rest
 // of the line skipped.  False at end of file with nothing read.
@@ -115,18 +113,6 @@ void prepare_replacement(const std::string& path, std::string_view bytes,
                          PreparedReplacement& prepared);
 void commit_replacement(PreparedReplacement& prepared);
 void drop_replacement(PreparedReplacement& prepared);
-
-// Temporary files of the door start with this prefix; their names are
-// otherwise unpredictable.
-inline constexpr std::string_view kTemporaryPrefix = "Toolshac.tmp.";
-// A temporary older than this is a leftover of a door that was killed.
-inline constexpr int kStaleTemporarySeconds = 3600;
-
-// Creates a new temporary file, write-only, in the folder of `target`, with
-// O_EXCL | O_NOFOLLOW (a file or link already at the name is never opened)
-// and `mode` (less the umask); its name goes to `temp`.  The descriptor, or
-// -1 with errno set.
-int create_temporary_beside(const std::string& target, std::string& temp, unsigned mode = 0666);
 
 // Removes the door's temporaries in `folder` ("" for the current one, else
 // ending in "/") that are older than kStaleTemporarySeconds; a link is

@@ -26,9 +26,13 @@
 
 #include "platform/clock.h"
 #include "platform/dos_errors.h"
-#include "platform/files.h"
+#include "platform/file_names.h"
 
 namespace {
+
+// How long node_lock_note tries for the lock file's fcntl lock.
+constexpr int kNoteLockTries = 200;
+constexpr int kNoteLockGapMs = 10;
 
 std::string first_line_of(const std::string& path) {
     std::ifstream in(path);
@@ -285,10 +289,38 @@ bool node_lock_create(const std::string& path) {
     return false;
 }
 
-void node_lock_note(const std::string& path, const std::string& note) {
-    const long renewal = held.path == path ? held.renewal : 0;
-    replace_file(path, identity_with(renewal, note));
-    wrote_lock(path, renewal);
+bool node_lock_note(const std::string& path, const std::string& note) {
+    // A renewal's or another node's look holds the fcntl lock only for a
+    // moment: try again for a while before calling the lock file stuck.
+    std::string content;
+    int fd = open_locked(path, content);
+    for (int tries = 1; fd < 0 && tries < kNoteLockTries; ++tries) {
+        if (!file_exists(path)) return false;
+        clock_sleep_ms(kNoteLockGapMs);
+        fd = open_locked(path, content);
+    }
+    if (fd < 0) {
+        if (!file_exists(path)) return false;
+        dos_runtime_error(kAccessDenied, path,
+                          "could not lock it for " +
+                              std::to_string(kNoteLockTries * kNoteLockGapMs / 1000) +
+                              " s: another process keeps it open and locked");
+    }
+    const bool ours = names_this_process(content);
+    if (ours) {
+        const long renewal = held.path == path ? held.renewal : 0;
+        std::string temp;
+        if (!write_temporary(path, identity_with(renewal, note), temp) ||
+            ::rename(temp.c_str(), path.c_str()) != 0) {
+            const int e = errno;
+            if (!temp.empty()) ::unlink(temp.c_str());
+            ::close(fd);
+            dos_runtime_error(kWriteError, path, std::strerror(e));
+        }
+        wrote_lock(path, renewal);
+    }
+    ::close(fd);  // also releases the fcntl lock
+    return ours;
 }
 
 bool node_lock_renew(const std::string& path) {

@@ -31,9 +31,11 @@ inline constexpr int64_t kNodeLockStaleMs = 60'000;
 bool node_lock_create(const std::string& path);
 
 // Rewrites the lock held by this process as its identity and `note` (one
-// word, no spaces), in one rename.  Ends with the run-time error report on
-// failure.
-void node_lock_note(const std::string& path, const std::string& note);
+// word, no spaces), in one rename, under the lock file's fcntl lock.  False,
+// with the file left as it is: the lock no longer names this process (it is
+// gone, or another node took it over).  Ends with the run-time error report
+// when the rewrite fails.
+bool node_lock_note(const std::string& path, const std::string& note);
 
 // Renews the lock held by this process when kNodeLockRenewMs have passed
 // since this process last wrote it, and in any case looks whether the lock

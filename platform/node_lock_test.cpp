@@ -124,6 +124,45 @@ TEST_F(NodeLockTest, TakeOverOnlyWhenTheHolderIsGone) {
     }
 }
 
+// Given our lock taken over by another node (the file names another
+// process) or gone, we expect our note refused and the file left as it is;
+// given another process holding the lock file's fcntl lock for a moment, we
+// expect the note to wait for it and land.
+TEST_F(NodeLockTest, NoteOnlyOnALockStillOurs) {
+    ASSERT_TRUE(node_lock_create(lock));
+    const std::string theirs = on_host(identity_with("pid", "1"), "elsewhere");
+    write_lock(theirs);
+    EXPECT_FALSE(node_lock_note(lock, "winner-recorded:March"));
+    EXPECT_EQ(theirs, content());
+    fs::remove(lock);
+    EXPECT_FALSE(node_lock_note(lock, "winner-recorded:March"));
+    EXPECT_FALSE(fs::exists(lock));
+
+    ASSERT_TRUE(node_lock_create(lock));
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::close(ready[0]);
+        const int fd = ::open(lock.c_str(), O_RDWR);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        const char c = fd >= 0 && ::fcntl(fd, F_SETLK, &range) == 0 ? '1' : '0';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+        ::usleep(200'000);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(1, ::read(ready[0], &c, 1));
+    ASSERT_EQ('1', c);
+    EXPECT_TRUE(node_lock_note(lock, "winner-recorded:March"));
+    ::waitpid(other, nullptr, 0);
+    std::string mine = node_lock_identity();
+    mine.insert(mine.size() - 1, " note=winner-recorded:March");
+    EXPECT_EQ(mine, content());
+}
+
 // Given a holder's note and then the holder's death, we expect the taker to
 // get the note and to keep it in the lock under its own identity, so that a
 // taker that dies in turn hands it on; no temporary file is left.

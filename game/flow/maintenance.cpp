@@ -59,13 +59,17 @@ void release_lock() {
     node_lock_release(door_lock_file_name());
 }
 
-// Before each step of the maintenance: the lock renewed, or, when another
-// node has taken it over meanwhile, no longer held.
-bool still_holding_lock() {
-    if (node_lock_renew(door_lock_file_name())) return true;
+// Another node has taken the lock over: it is no longer ours to release.
+bool lock_lost() {
     door_session.holds_lock = false;
     game_run.inherited_lock_note.clear();
     return false;
+}
+
+// Before each step of the maintenance: the lock renewed, or, when another
+// node has taken it over meanwhile, no longer held.
+bool still_holding_lock() {
+    return node_lock_renew(door_lock_file_name()) || lock_lost();
 }
 
 void release_lock_if_held() {
@@ -177,7 +181,7 @@ bool run_monthly_maintenance(const MonthMarker& old_marker) {
     if (!still_holding_lock()) return false;
     if (game_run.inherited_lock_note != winner_recorded_note()) close_champion_file();
     if (!still_holding_lock()) return false;
-    node_lock_note(door_lock_file_name(), winner_recorded_note());
+    if (!node_lock_note(door_lock_file_name(), winner_recorded_note())) return lock_lost();
     create_empty_roster();
     if (!still_holding_lock()) return false;
     write_month_marker({game_run.month_name, game_run.today, old_marker.reserved});
