@@ -134,9 +134,15 @@ namespace {
     if (outcome == LockOutcome::timed_out)
         dos_runtime_error(kAccessDenied, name,
                           "another node held its lock for more than " +
-                              std::to_string((wait_ms + 999) / 1000) + " s");
+                              std::to_string((wait_ms + 999) / 1000) +
+                              " s: look for a node that is stuck (lslocks names the process "
+                              "holding it)");
+    const int e = errno;
     dos_runtime_error(kAccessDenied, name,
-                      std::string("cannot be locked: ") + std::strerror(errno));
+                      std::string("cannot be locked: ") + std::strerror(e) +
+                          (e == ENOLCK ? " (a network file system mounted without locks? "
+                                         "mount it with locking)"
+                                       : ""));
 }
 
 }  // namespace

@@ -349,8 +349,11 @@ bool prepare(const std::string& path, std::string_view bytes, PreparedReplacemen
         ::unlink(temp.c_str());
         dos_runtime_error(kWriteError, target, errno_text(e));
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int e = errno;
+    const bool synced = ::fsync(fd) == 0;
+    const int sync_error = errno;
+    const bool closed = ::close(fd) == 0;  // even after a failed fsync: no descriptor left
+    if (!synced || !closed) {
+        const int e = synced ? errno : sync_error;
         ::unlink(temp.c_str());
         dos_runtime_error(kWriteError, target, errno_text(e));
     }

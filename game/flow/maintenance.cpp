@@ -151,7 +151,9 @@ MonthMarker read_checked_month_marker() {
     // The year is not kept, so February may have its 29th.
     if (month == 0 || marker.day < 1 || marker.day > month_length(month, 2000)) {
         dos_runtime_error(kReadError, kMonthMarkerFileName,
-                          "damaged: names no month, or a day its month does not have");
+                          "damaged: names no month, or a day its month does not have: put it back "
+                          "from a backup, or remove it (the next start makes a new one "
+                          "without closing any month)");
     }
     return marker;
 }
