@@ -331,3 +331,47 @@ void watch_screen_from_text_screen(WatchScreen& out) {
     out.y = text_screen.y;
     out.cursor = screen_cursor_visible();
 }
+
+namespace {
+
+constexpr std::string_view kSocketPrefix = "Toolshac.watch.";
+
+// Takes a run of 1-9 digits from the front of `text`; false without one.
+bool take_number(std::string_view& text, int& value) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 9) return false;
+    value = 0;
+    for (std::size_t k = 0; k < digits; ++k) value = value * 10 + (text[k] - '0');
+    text.remove_prefix(digits);
+    return true;
+}
+
+bool take_dot(std::string_view& text) {
+    if (text.empty() || text[0] != '.') return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+}  // namespace
+
+std::string watch_socket_name(int node, int pid) {
+    return std::string(kSocketPrefix) + std::to_string(node) + "." + std::to_string(pid);
+}
+
+bool watch_parse_socket_name(std::string_view name, int& node, int& pid) {
+    if (name.substr(0, kSocketPrefix.size()) != kSocketPrefix) return false;
+    name.remove_prefix(kSocketPrefix.size());
+    int values[2] = {0, 0};
+    if (!take_number(name, values[0]) || !take_dot(name) || !take_number(name, values[1]))
+        return false;
+    // A spare name ends in ".1" to ".9".
+    int spare = 0;
+    if (!name.empty() && (!take_dot(name) || !take_number(name, spare) || spare < 1 ||
+                          spare > kWatchSpareNames || !name.empty()))
+        return false;
+    if (values[0] < 1 || values[0] > 255 || values[1] < 1) return false;
+    node = values[0];
+    pid = values[1];
+    return true;
+}

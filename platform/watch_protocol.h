@@ -18,6 +18,14 @@
 
 #include "platform/text_screen.h"
 
+// The door's socket in its door directory is "Toolshac.watch.<node>.<pid>",
+// or, when a file the door did not make holds that name, the same name with
+// ".1" to ".9" after it; toolwatch finds the doors by these names.
+std::string watch_socket_name(int node, int pid);
+// Parses such a name, spare suffix included; false for any other name.
+bool watch_parse_socket_name(std::string_view name, int& node, int& pid);
+constexpr int kWatchSpareNames = 9;
+
 constexpr uint8_t kWatchVersion = 1;
 constexpr std::size_t kWatchHeaderSize = 3;
 constexpr std::size_t kWatchMaxPayload = 8192;

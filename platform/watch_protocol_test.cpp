@@ -198,4 +198,33 @@ TEST(WatchProtocol, OtherVersionsAreRecognised) {
     EXPECT_EQ(7, dh.version);
 }
 
+// The door's socket names, and the names toolwatch must pass over in a
+// directory anyone may have put files into.
+TEST(WatchProtocol, SocketNames) {
+    EXPECT_EQ("Toolshac.watch.7.4242", watch_socket_name(7, 4242));
+    struct NameCase {
+        const char* name;
+        bool taken;
+        int node, pid;
+    };
+    const NameCase cases[] = {
+        {"Toolshac.watch.7.4242", true, 7, 4242},     {"Toolshac.watch.255.1", true, 255, 1},
+        {"Toolshac.watch.3.99.1", true, 3, 99},       {"Toolshac.watch.3.99.9", true, 3, 99},
+        {"Toolshac.watch.3.99.10", false, 0, 0},      {"Toolshac.watch.3.99.0", false, 0, 0},
+        {"Toolshac.watch.3.99.", false, 0, 0},        {"Toolshac.watch.3.99.1x", false, 0, 0},
+        {"Toolshac.watch.0.99", false, 0, 0},         {"Toolshac.watch.256.99", false, 0, 0},
+        {"Toolshac.watch.3.0", false, 0, 0},          {"Toolshac.watch.3", false, 0, 0},
+        {"Toolshac.watch.3.1234567890", false, 0, 0}, {"Toolshac.watch.-3.99", false, 0, 0},
+        {"toolshac.watch.3.99", false, 0, 0},         {"Toolshac.err", false, 0, 0},
+    };
+    for (const NameCase& c : cases) {
+        int node = 0, pid = 0;
+        EXPECT_EQ(c.taken, watch_parse_socket_name(c.name, node, pid)) << c.name;
+        if (c.taken) {
+            EXPECT_EQ(c.node, node) << c.name;
+            EXPECT_EQ(c.pid, pid) << c.name;
+        }
+    }
+}
+
 }  // namespace

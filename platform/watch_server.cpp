@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr std::string_view kSocketPrefix = "Toolshac.watch.";
 // Output queued for one watcher beyond which it is resynchronised.
 constexpr std::size_t kMaxQueued = 64 * 1024;
 // A watcher that takes nothing for this long while output waits is dropped.
@@ -176,11 +175,9 @@ void warn_about_twins(int node) {
 // Our name, or when a file another user put there holds it, the same name
 // with ".1" to ".9" after it: a name planted in advance never leaves the
 // node unwatchable.
-constexpr int kSpareNames = 9;
-
 int listen_at_free_name(int node, std::string& name) {
     const std::string base = watch_socket_name(node, ::getpid());
-    for (int spare = 0; spare <= kSpareNames; ++spare) {
+    for (int spare = 0; spare <= kWatchSpareNames; ++spare) {
         name = spare == 0 ? base : base + "." + std::to_string(spare);
         // Our own name taken: a killed door's, when the process number came round.
         if (is_stale_socket(name, 0)) ::unlink(name.c_str());
@@ -410,44 +407,6 @@ void serve_watcher(Watcher& w, short revents) {
 }
 
 }  // namespace
-
-std::string watch_socket_name(int node, int pid) {
-    return std::string(kSocketPrefix) + std::to_string(node) + "." + std::to_string(pid);
-}
-
-// Takes a run of 1-9 digits from the front of `text`; false without one.
-static bool take_number(std::string_view& text, int& value) {
-    std::size_t digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    if (digits == 0 || digits > 9) return false;
-    value = 0;
-    for (std::size_t k = 0; k < digits; ++k) value = value * 10 + (text[k] - '0');
-    text.remove_prefix(digits);
-    return true;
-}
-
-static bool take_dot(std::string_view& text) {
-    if (text.empty() || text[0] != '.') return false;
-    text.remove_prefix(1);
-    return true;
-}
-
-bool watch_parse_socket_name(std::string_view name, int& node, int& pid) {
-    if (name.substr(0, kSocketPrefix.size()) != kSocketPrefix) return false;
-    name.remove_prefix(kSocketPrefix.size());
-    int values[2] = {0, 0};
-    if (!take_number(name, values[0]) || !take_dot(name) || !take_number(name, values[1]))
-        return false;
-    // A spare name ends in ".1" to ".9".
-    int spare = 0;
-    if (!name.empty() && (!take_dot(name) || !take_number(name, spare) || spare < 1 ||
-                          spare > kSpareNames || !name.empty()))
-        return false;
-    if (values[0] < 1 || values[0] > 255 || values[1] < 1) return false;
-    node = values[0];
-    pid = values[1];
-    return true;
-}
 
 void watch_start(int node, std::string_view caller_name, int16_t (*minutes_left)()) {
     if (server.listen_fd >= 0) watch_stop(0);

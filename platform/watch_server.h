@@ -25,11 +25,6 @@
 
 struct pollfd;
 
-// The socket's name in the door directory for a node and process.
-std::string watch_socket_name(int node, int pid);
-// Parses such a name; false for any other name.
-bool watch_parse_socket_name(std::string_view name, int& node, int& pid);
-
 // Opens the socket in the current directory (the door directory), after
 // removing sockets left there by doors that were killed.  Without a socket
 // (a read-only directory, say) the door runs on unwatched.

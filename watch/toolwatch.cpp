@@ -19,7 +19,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/fd_write.h"
-#include "platform/keyboard.h"
+#include "platform/key_decoder.h"
 #include "platform/raw_terminal.h"
 #include "platform/screen_render.h"
 #include "platform/watch_protocol.h"
@@ -28,7 +28,6 @@
 namespace {
 
 constexpr uint8_t kDetachKey = 0x1D;  // Ctrl-]
-constexpr int kLoneEscapeMs = 40;
 
 struct Options {
     std::string dir = ".";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/text_screen.h"
+#include "platform/watch_protocol.h"
 #include "platform/watch_server.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/watch_server.h"
+#include "platform/watch_protocol.h"
 
 namespace {
 
