@@ -1,8 +1,8 @@
 #include "door/door_session.h"
 
-#include "platform/files.h"
-#include "platform/node_lock.h"
-#include "platform/system_log.h"
+#include "platform/core/system_log.h"
+#include "platform/os/node_lock.h"
+#include "platform/pc/files.h"
 
 DoorSession door_session;
 

@@ -5,7 +5,7 @@
 
 #include "door/config/drop_files.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/program_args.h"
+#include "platform/core/program_args.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fresh_run();

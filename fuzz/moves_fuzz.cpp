@@ -19,14 +19,14 @@
 #include "game/flow/play_loop.h"
 #include "game/game_session.h"
 #include "game/records/records.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/idle_wait.h"
-#include "platform/keyboard.h"
-#include "platform/program_end.h"
-#include "platform/test_clock.h"
-#include "platform/test_wait.h"
-#include "platform/text_screen.h"
+#include "platform/core/clock.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/console.h"
+#include "platform/os/test_clock.h"
+#include "platform/os/test_wait.h"
+#include "platform/os/wait.h"
+#include "platform/pc/keyboard.h"
 
 namespace {
 

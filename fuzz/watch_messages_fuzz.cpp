@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/watch_protocol.h"
+#include "platform/watch_socket/watch_protocol.h"
 
 namespace {
 

@@ -2,12 +2,19 @@
 # The house rules a reviewer would otherwise check by hand:
 #  - product and test code is formatted with the committed .clang-format;
 #  - includes run one way down the layers:
-#      platform/    nothing of door/, game/, setup/, watch/
+#      platform/    nothing of door/, game/, setup/, watch/; and inside it
+#        platform/core/          nothing of the other platform folders
+#        platform/watch_socket/  of platform/ only core/
+#        platform/os/            nothing of platform/pc/
+#        (inside platform/ the rule binds the sources of the programs; a
+#        *_test.cpp may drive pieces above what it tests)
 #      door/        nothing of game/, setup/, watch/
 #      game/        nothing of setup/, watch/; game/cards nothing of game/flow;
 #                   game/screen nothing of game/cards, game/flow, game/standings
 #      setup/       nothing of door/, game/, watch/
-#      watch/       nothing of door/, game/, setup/
+#      watch/       nothing of door/, game/, setup/, platform/pc/; its program
+#                   sources not the door's side of the watch socket either
+#                   (watch_server.h: toolwatch_test.cpp plays a door with it)
 # Prints each breach and exits 1 when there is one.
 #   check-house-rules.sh             both checks
 #   check-house-rules.sh --includes  the include directions only
@@ -74,6 +81,30 @@ forbid game/cards game/flow
 forbid game/screen game/cards game/flow game/standings
 forbid setup door game watch
 forbid watch door game setup
+
+# forbid_in_programs <folder> <folder, or header ending in .h>...: as forbid,
+# but only for the sources built into the programs, not the *_test.cpp files.
+forbid_in_programs() {
+    local folder=$1
+    shift
+    [[ -d $folder ]] || return 0
+    local sources bad pattern
+    sources=$(git ls-files -- "$folder" | grep -E '\.(cpp|h)$' | grep -v '_test\.cpp$' || true)
+    for target in "$@"; do
+        if [[ $target == *.h ]]; then pattern="\"${target//./\\.}\""; else pattern="\"$target/"; fi
+        bad=$(xargs -r grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+$pattern" <<<"$sources" || true)
+        if [[ -n $bad ]]; then
+            echo "check-house-rules: $folder/ must not include $target:" >&2
+            echo "$bad" >&2
+            status=1
+        fi
+    done
+}
+forbid_in_programs platform/core platform/watch_socket platform/os platform/pc
+forbid_in_programs platform/watch_socket platform/os platform/pc
+forbid_in_programs platform/os platform/pc
+forbid watch platform/pc
+forbid_in_programs watch platform/watch_socket/watch_server.h
 
 if ((status == 0)); then
     if ((check_format)); then

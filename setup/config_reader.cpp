@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "setup/config_writer.h"
 
 namespace toolsetup {

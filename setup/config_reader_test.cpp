@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/text_screen.h"
+#include "platform/core/cp437.h"
+#include "platform/core/text_screen.h"
 #include "setup/config_writer.h"
 #include "setup/setup_test_run.h"
 #include "setup/toolsetup.h"

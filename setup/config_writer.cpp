@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/program_end.h"
+#include "platform/core/program_end.h"
+#include "platform/pc/files.h"
 
 namespace toolsetup {
 

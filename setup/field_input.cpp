@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/text_screen.h"
+#include "platform/core/text_screen.h"
 #include "setup/setup_keys.h"
 
 namespace toolsetup {

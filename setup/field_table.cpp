@@ -1,7 +1,7 @@
 // The setup screen's field table.
 #include "setup/field_table.h"
 
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace toolsetup {
 

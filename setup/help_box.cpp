@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 #include "setup/screen_paint.h"
 
 namespace toolsetup {

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "build_info.h"
-#include "platform/console.h"
-#include "platform/fd_write.h"
-#include "platform/text_screen.h"
-#include "platform/version_option.h"
+#include "platform/core/fd_write.h"
+#include "platform/core/text_screen.h"
+#include "platform/core/version_option.h"
+#include "platform/os/console.h"
 #include "setup/toolsetup.h"
 
 namespace {

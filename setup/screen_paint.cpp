@@ -1,7 +1,7 @@
 // Painting helpers of the setup screen.
 #include "setup/screen_paint.h"
 
-#include "platform/text_screen.h"
+#include "platform/core/text_screen.h"
 
 namespace toolsetup {
 

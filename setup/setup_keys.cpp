@@ -3,9 +3,9 @@
 // sysop thinks.
 #include "setup/setup_keys.h"
 
-#include "platform/keyboard.h"
-#include "platform/program_end.h"
-#include "platform/text_screen.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
+#include "platform/pc/keyboard.h"
 
 namespace toolsetup {
 

@@ -2,8 +2,8 @@
 // 80 and row 16, and every field's label and input cells.
 #include "setup/setup_screen.h"
 
-#include "platform/cp437.h"
-#include "platform/text_screen.h"
+#include "platform/core/cp437.h"
+#include "platform/core/text_screen.h"
 #include "setup/field_table.h"
 #include "setup/screen_paint.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/text_screen.h"
+#include "platform/core/cp437.h"
+#include "platform/core/text_screen.h"
 #include "setup/field_table.h"
 #include "setup/setup_test_run.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/idle_wait.h"
-#include "platform/keyboard.h"
-#include "platform/program_end.h"
-#include "platform/test_wait.h"
-#include "platform/text_screen.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/console.h"
+#include "platform/os/test_wait.h"
+#include "platform/os/wait.h"
+#include "platform/pc/keyboard.h"
 #include "setup/toolsetup.h"
 
 inline constexpr int kSetupWaiting = 254;

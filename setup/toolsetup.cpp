@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/program_end.h"
-#include "platform/program_run.h"
-#include "platform/text_screen.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/program_run.h"
+#include "platform/pc/files.h"
 #include "setup/config_reader.h"
 #include "setup/config_writer.h"
 #include "setup/field_input.h"

@@ -1,7 +1,7 @@
 // toolwatch: watch and steer a running Toolshac node.  Asked about itself
 // with --version, it answers before anything else.
 #include "build_info.h"
-#include "platform/version_option.h"
+#include "platform/core/version_option.h"
 #include "watch/toolwatch.h"
 
 int main(int argc, char** argv) {

@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/fd_write.h"
-#include "platform/key_decoder.h"
-#include "platform/raw_terminal.h"
-#include "platform/screen_render.h"
-#include "platform/watch_protocol.h"
+#include "platform/core/clock.h"
+#include "platform/core/cp437.h"
+#include "platform/core/fd_write.h"
+#include "platform/os/key_decoder.h"
+#include "platform/os/raw_terminal.h"
+#include "platform/os/screen_render.h"
+#include "platform/watch_socket/watch_protocol.h"
 #include "watch/watch_client.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/text_screen.h"
-#include "platform/watch_protocol.h"
-#include "platform/watch_server.h"
+#include "platform/core/text_screen.h"
+#include "platform/watch_socket/watch_protocol.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/watch_protocol.h"
+#include "platform/core/clock.h"
+#include "platform/watch_socket/watch_protocol.h"
 
 namespace {
 

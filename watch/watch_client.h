@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/watch_protocol.h"
+#include "platform/watch_socket/watch_protocol.h"
 
 // A door found in the directory: its socket's node and process.
 struct DoorSocket {

@@ -7,7 +7,7 @@
 #include "door/config/config_text.h"
 #include "door/config/door_config.h"
 #include "door/door_session.h"
-#include "platform/system_log.h"
+#include "platform/core/system_log.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "door/config/config_text.h"
 #include "door/door_session.h"
-#include "platform/files.h"
-#include "platform/program_args.h"
-#include "platform/system_log.h"
+#include "platform/core/program_args.h"
+#include "platform/core/system_log.h"
+#include "platform/pc/files.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "door/door_session.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/idle_wait.h"
-#include "platform/keyboard.h"
-#include "platform/program_args.h"
-#include "platform/program_end.h"
-#include "platform/test_clock.h"
-#include "platform/test_wait.h"
-#include "platform/text_screen.h"
+#include "platform/core/clock.h"
+#include "platform/core/cp437.h"
+#include "platform/core/program_args.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/console.h"
+#include "platform/os/test_clock.h"
+#include "platform/os/test_wait.h"
+#include "platform/os/wait.h"
+#include "platform/pc/keyboard.h"
 #include "tests/support/test_machine.h"
 
 namespace config_test {

@@ -9,11 +9,11 @@
 #include "door/config/config_switches.h"
 #include "door/config/drop_text.h"
 #include "door/door_session.h"
-#include "platform/files.h"
-#include "platform/idle_wait.h"
-#include "platform/program_end.h"
-#include "platform/system_log.h"
-#include "platform/text_screen.h"
+#include "platform/core/program_end.h"
+#include "platform/core/system_log.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/wait.h"
+#include "platform/pc/files.h"
 
 namespace {
 

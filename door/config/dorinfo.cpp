@@ -3,7 +3,7 @@
 #include "door/config/drop_readers.h"
 #include "door/config/drop_text.h"
 #include "door/door_session.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "door/config/drop_readers.h"
 #include "door/config/drop_text.h"
 #include "door/door_session.h"
-#include "platform/system_log.h"
+#include "platform/core/system_log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 // The lines of a drop file, counted from 1; lines past the end read empty.
 struct DropLines {

@@ -9,8 +9,8 @@
 #include "door/door_session.h"
 #include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
-#include "platform/cp437.h"
-#include "platform/program_args.h"
+#include "platform/core/cp437.h"
+#include "platform/core/program_args.h"
 
 namespace {
 

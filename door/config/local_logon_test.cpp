@@ -3,7 +3,7 @@
 
 #include "door/config/config_test_support.h"
 #include "door/config/drop_files.h"
-#include "platform/system_log.h"
+#include "platform/core/system_log.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "door/door_session.h"
 #include "door/serial/link.h"
 #include "door/terminal/local_screen.h"
-#include "platform/channels.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/pc_fossil.h"
-#include "platform/pc_serial.h"
+#include "platform/os/channels.h"
+#include "platform/os/console.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pc_fossil.h"
+#include "platform/pc/pc_serial.h"
 
 namespace {
 

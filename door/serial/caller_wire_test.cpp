@@ -9,13 +9,13 @@
 #include "door/door_session.h"
 #include "door/serial/link.h"
 #include "door/terminal/local_screen.h"
-#include "platform/channels.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
-#include "platform/pc_serial.h"
-#include "platform/program_end.h"
-#include "platform/text_screen.h"
+#include "platform/core/cp437.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/channels.h"
+#include "platform/os/console.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pc_serial.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "door/serial/fossil.h"
 
 #include "door/door_session.h"
-#include "platform/pc_fossil.h"
+#include "platform/pc/pc_fossil.h"
 
 namespace {
 

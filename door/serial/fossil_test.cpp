@@ -6,8 +6,8 @@
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
-#include "platform/channels.h"
-#include "platform/pc_fossil.h"
+#include "platform/os/channels.h"
+#include "platform/pc/pc_fossil.h"
 
 namespace {
 

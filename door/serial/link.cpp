@@ -6,7 +6,7 @@
 
 #include "door/serial/fossil.h"
 #include "door/serial/uart.h"
-#include "platform/channels.h"
+#include "platform/os/channels.h"
 
 namespace {
 

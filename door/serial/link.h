@@ -1,14 +1,14 @@
 // The remote link's dispatch operations: the rest of the program sees only
 // these.  They go to the FOSSIL back-end (fossil.h) or the door's own UART
 // driver (uart.h); both reach the caller through the stand-in PC hardware
-// and the wire behind it (platform/channels.h).
+// and the wire behind it (platform/os/channels.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "platform/channels.h"
+#include "platform/os/channels.h"
 
 void link_select_fossil();
 void link_select_uart();

@@ -10,12 +10,12 @@
 #include "door/door_session.h"
 #include "door/serial/link.h"
 #include "door/serial/uart.h"
-#include "platform/channels.h"
-#include "platform/clock.h"
-#include "platform/pc_fossil.h"
-#include "platform/pc_serial.h"
-#include "platform/program_end.h"
-#include "platform/test_clock.h"
+#include "platform/core/clock.h"
+#include "platform/core/program_end.h"
+#include "platform/os/channels.h"
+#include "platform/os/test_clock.h"
+#include "platform/pc/pc_fossil.h"
+#include "platform/pc/pc_serial.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "door/door_session.h"
-#include "platform/clock.h"
-#include "platform/idle_wait.h"
-#include "platform/pc_pic.h"
-#include "platform/pc_serial.h"
-#include "platform/program_end.h"
+#include "platform/core/clock.h"
+#include "platform/core/program_end.h"
+#include "platform/os/wait.h"
+#include "platform/pc/pc_pic.h"
+#include "platform/pc/pc_serial.h"
 
 namespace {
 

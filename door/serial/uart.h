@@ -2,7 +2,7 @@
 // per port an input and an output ring (2048 bytes each) with status flags,
 // one interrupt handler shared by all open ports, the IRQ hooked through
 // the 8259 pair.  It talks to the hardware only through port I/O and the
-// interrupt vectors (platform/pc_serial.h, platform/pc_pic.h).
+// interrupt vectors (platform/pc/pc_serial.h, platform/pc/pc_pic.h).
 #pragma once
 
 #include <array>

@@ -9,13 +9,13 @@
 
 #include "door/door_session.h"
 #include "door/serial/link.h"
-#include "platform/channels.h"
-#include "platform/clock.h"
-#include "platform/pc_pic.h"
-#include "platform/pc_serial.h"
-#include "platform/program_end.h"
-#include "platform/program_run.h"
-#include "platform/test_clock.h"
+#include "platform/core/clock.h"
+#include "platform/core/program_end.h"
+#include "platform/os/channels.h"
+#include "platform/os/program_run.h"
+#include "platform/os/test_clock.h"
+#include "platform/pc/pc_pic.h"
+#include "platform/pc/pc_serial.h"
 
 namespace {
 

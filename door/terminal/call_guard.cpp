@@ -11,11 +11,11 @@
 #include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
-#include "platform/channels.h"
-#include "platform/clock.h"
-#include "platform/idle_wait.h"
-#include "platform/program_end.h"
-#include "platform/watch_server.h"
+#include "platform/core/clock.h"
+#include "platform/core/program_end.h"
+#include "platform/os/channels.h"
+#include "platform/os/wait.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "door/terminal/call_guard_test_fixture.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
-#include "platform/channels.h"
-#include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/program_end.h"
-#include "platform/program_run.h"
-#include "platform/test_clock.h"
-#include "platform/text_screen.h"
+#include "platform/core/clock.h"
+#include "platform/core/cp437.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/channels.h"
+#include "platform/os/program_run.h"
+#include "platform/os/test_clock.h"
 
 namespace {
 

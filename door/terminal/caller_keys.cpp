@@ -4,7 +4,7 @@
 
 #include "door/serial/link.h"
 #include "door/terminal/keys.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace {
 

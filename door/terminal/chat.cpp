@@ -11,9 +11,9 @@
 #include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
-#include "platform/cp437.h"
-#include "platform/text_screen.h"
-#include "platform/watch_server.h"
+#include "platform/core/cp437.h"
+#include "platform/core/text_screen.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

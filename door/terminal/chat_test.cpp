@@ -9,7 +9,7 @@
 #include "door/terminal/call_guard.h"
 #include "door/terminal/call_guard_test_fixture.h"
 #include "door/terminal/terminal.h"
-#include "platform/text_screen.h"
+#include "platform/core/text_screen.h"
 #include "tests/support/caller_screen.h"
 
 namespace {

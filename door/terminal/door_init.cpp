@@ -16,11 +16,11 @@
 #include "door/terminal/environment.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
-#include "platform/console.h"
-#include "platform/idle_wait.h"
-#include "platform/signal_poll.h"
-#include "platform/system_log.h"
-#include "platform/watch_server.h"
+#include "platform/core/system_log.h"
+#include "platform/os/console.h"
+#include "platform/os/signal_poll.h"
+#include "platform/os/wait.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

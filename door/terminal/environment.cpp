@@ -10,9 +10,9 @@
 #include "door/terminal/caller_keys.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
-#include "platform/clock.h"
-#include "platform/idle_wait.h"
-#include "platform/multiplexer.h"
+#include "platform/core/clock.h"
+#include "platform/os/wait.h"
+#include "platform/pc/multiplexer.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ int rip_poll_once() {
 
 // The probe's polls: 667 of 2 ms after the first, with a time slice every
 // 50th empty one, as the PC made them (on Linux one blocking wait with the
-// probe's own deadline, idle_wait.h).
+// probe's own deadline, platform/os/wait.h).
 std::string read_rip_answer() {
     rip_answer.clear();
     wait_polled({kRipPolls, kRipPollGapMs, 50, rip_poll_once, door_give_slice});

@@ -1,6 +1,6 @@
 // The door's surroundings: the multitasker it runs under (and how to give
 // time back to it) and whether the caller's terminal does RIP graphics.
-// The DOS and multitasker calls go to the stand-in of platform/multiplexer.h.
+// The DOS and multitasker calls go to the stand-in of platform/pc/multiplexer.h.
 #pragma once
 
 // Sets door_session.multitasker (0-5) from the DOS and multitasker calls,

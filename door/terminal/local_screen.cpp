@@ -4,10 +4,10 @@
 #include "door/door_session.h"
 #include "door/terminal/keys.h"
 #include "door/terminal/terminal.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
-#include "platform/video_bios.h"
-#include "platform/watch_server.h"
+#include "platform/core/text_screen.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/video_bios.h"
+#include "platform/watch_socket/watch_server.h"
 
 void local_window_game() {
     screen_window(1, 1, 80, 24);

@@ -11,9 +11,9 @@
 #include "door/terminal/call_guard.h"
 #include "door/terminal/local_screen.h"
 #include "door/terminal/terminal.h"
-#include "platform/cp437.h"
-#include "platform/program_end.h"
-#include "platform/watch_server.h"
+#include "platform/core/cp437.h"
+#include "platform/core/program_end.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "door/terminal/caller_keys.h"
 #include "door/terminal/keys.h"
 #include "door/terminal/local_screen.h"
-#include "platform/channels.h"
-#include "platform/clock.h"
-#include "platform/idle_wait.h"
-#include "platform/keyboard.h"
-#include "platform/watch_server.h"
+#include "platform/core/clock.h"
+#include "platform/os/channels.h"
+#include "platform/os/wait.h"
+#include "platform/pc/keyboard.h"
+#include "platform/watch_socket/watch_server.h"
 
 TerminalState door_terminal;
 DoorHooks door_hooks;

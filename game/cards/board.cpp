@@ -10,7 +10,7 @@
 #include "door/terminal/terminal.h"
 #include "game/game_session.h"
 #include "game/screen/screen.h"
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace {
 

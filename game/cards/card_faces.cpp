@@ -4,7 +4,7 @@
 #include "door/terminal/terminal.h"
 #include "game/game_session.h"
 #include "game/screen/screen.h"
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 CardCursor card_cursor;
 

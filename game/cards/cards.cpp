@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/random.h"
+#include "platform/core/clock.h"
+#include "platform/pc/random.h"
 
 GameState game_state;
 

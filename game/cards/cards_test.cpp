@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/test_clock.h"
+#include "platform/core/clock.h"
+#include "platform/os/test_clock.h"
 
 namespace {
 

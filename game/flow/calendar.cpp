@@ -11,8 +11,8 @@
 #include "game/flow/day_rules.h"
 #include "game/game_session.h"
 #include "game/screen/screen.h"
-#include "platform/cp437.h"
-#include "platform/watch_server.h"
+#include "platform/core/cp437.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "game/records/month_marker.h"
 #include "game/records/roster.h"
 #include "game/screen/screen.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
-#include "platform/program_end.h"
-#include "platform/watch_server.h"
+#include "platform/core/cp437.h"
+#include "platform/core/program_end.h"
+#include "platform/pc/files.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/flow/day_rules.h"
 #include "game/flow/flow_fixture_test.h"
 #include "game/flow/play_loop.h"
-#include "platform/watch_server.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "door/terminal/terminal.h"
 #include "game/game_session.h"
 #include "game/screen/amount_text.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace {
 

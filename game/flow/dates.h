@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "game/records/records.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 // Reads the system date into the session's date values and sets play_day to
 // today.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/records/records.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 // hands_per_day + the free hands earned on day `day`.
 int allowance(const PlayerRecord& record, int day);

@@ -1,7 +1,7 @@
 #include "game/flow/game_settings.h"
 
 #include "door/config/config_text.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 namespace {
 

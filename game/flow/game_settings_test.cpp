@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/program_end.h"
-#include "platform/text_screen.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/standings/daily_screens.h"
 #include "game/standings/instructions.h"
 #include "game/standings/score_card.h"
-#include "platform/watch_server.h"
+#include "platform/watch_socket/watch_server.h"
 
 void main_menu() {
     for (;;) {

@@ -18,11 +18,11 @@
 #include "game/records/roster.h"
 #include "game/screen/screen.h"
 #include "game/standings/ranking.h"
-#include "platform/files.h"
-#include "platform/idle_wait.h"
-#include "platform/node_lock.h"
-#include "platform/signal_poll.h"
-#include "platform/watch_server.h"
+#include "platform/os/node_lock.h"
+#include "platform/os/signal_poll.h"
+#include "platform/os/wait.h"
+#include "platform/pc/files.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

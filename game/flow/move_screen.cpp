@@ -12,7 +12,7 @@
 #include "game/game_session.h"
 #include "game/screen/amount_text.h"
 #include "game/screen/screen.h"
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace {
 

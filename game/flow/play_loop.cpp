@@ -23,9 +23,9 @@
 #include "game/standings/instructions.h"
 #include "game/standings/record_game.h"
 #include "game/standings/score_card.h"
-#include "platform/idle_wait.h"
-#include "platform/program_end.h"
-#include "platform/watch_server.h"
+#include "platform/core/program_end.h"
+#include "platform/os/wait.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "build_info.h"
 #include "game/flow/toolshac_main.h"
-#include "platform/console.h"
-#include "platform/log_file.h"
-#include "platform/system_log.h"
-#include "platform/text_screen.h"
-#include "platform/version_option.h"
+#include "platform/core/log_file.h"
+#include "platform/core/system_log.h"
+#include "platform/core/text_screen.h"
+#include "platform/core/version_option.h"
+#include "platform/os/console.h"
 
 int main(int argc, char** argv) {
     if (answered_version_option(argc, argv, "Toolshac", TOOLSHAC_VERSION, TOOLSHAC_BUILD)) return 0;

@@ -8,9 +8,9 @@
 #include "door/terminal/terminal.h"
 #include "game/game_session.h"
 #include "game/screen/screen.h"
-#include "platform/cp437.h"
-#include "platform/idle_wait.h"
-#include "platform/watch_server.h"
+#include "platform/core/cp437.h"
+#include "platform/os/wait.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "game/records/records.h"
 #include "game/records/roster.h"
 #include "game/screen/screen.h"
-#include "platform/files.h"
-#include "platform/system_log.h"
+#include "platform/core/system_log.h"
+#include "platform/pc/files.h"
 
 namespace {
 

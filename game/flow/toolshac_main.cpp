@@ -16,14 +16,14 @@
 #include "game/flow/startup.h"
 #include "game/game_session.h"
 #include "game/standings/bulletins.h"
-#include "platform/files.h"
-#include "platform/idle_wait.h"
-#include "platform/program_args.h"
-#include "platform/program_end.h"
-#include "platform/program_run.h"
-#include "platform/system_log.h"
-#include "platform/text_screen.h"
-#include "platform/watch_server.h"
+#include "platform/core/program_args.h"
+#include "platform/core/program_end.h"
+#include "platform/core/system_log.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/program_run.h"
+#include "platform/os/wait.h"
+#include "platform/pc/files.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Reading and rewriting the champion file's one record.
 #include "game/records/champion_file.h"
 
-#include "platform/file_lock.h"
-#include "platform/files.h"
+#include "platform/os/file_lock.h"
+#include "platform/pc/files.h"
 
 namespace {
 

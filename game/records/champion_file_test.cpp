@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "platform/file_lock.h"
-#include "platform/program_end.h"
-#include "platform/system_log.h"
+#include "platform/core/program_end.h"
+#include "platform/core/system_log.h"
+#include "platform/os/file_lock.h"
 #include "tests/support/test_machine.h"
 
 namespace {

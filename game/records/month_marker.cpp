@@ -1,7 +1,7 @@
 // Reading and rewriting the month marker's one record.
 #include "game/records/month_marker.h"
 
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 MonthMarker read_month_marker() {
     DosFile file = open_read(kMonthMarkerFileName);

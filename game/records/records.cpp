@@ -6,7 +6,7 @@
 
 #include "door/config/config_text.h"
 #include "door/terminal/call_guard.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "game/records/champion_file.h"
 #include "game/records/month_marker.h"
-#include "platform/program_end.h"
-#include "platform/text_screen.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/file_lock.h"
+#include "platform/os/file_lock.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "game/records/records.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 // Opens the roster for reading and writing (run-time error when it cannot be).
 DosFile open_roster();

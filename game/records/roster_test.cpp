@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_lock.h"
-#include "platform/program_end.h"
-#include "platform/text_screen.h"
+#include "platform/core/program_end.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/file_lock.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "door/terminal/terminal.h"
 #include "game/game_session.h"
-#include "platform/idle_wait.h"
+#include "platform/os/wait.h"
 
 int shade(int in_colour, int plain) {
     return game_run.color_display ? in_colour : plain;

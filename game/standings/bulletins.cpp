@@ -19,9 +19,9 @@
 #include "game/standings/ranking.h"
 #include "game/standings/score_columns.h"
 #include "game/standings/standings_text.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
-#include "platform/system_log.h"
+#include "platform/core/cp437.h"
+#include "platform/core/system_log.h"
+#include "platform/pc/files.h"
 
 namespace {
 

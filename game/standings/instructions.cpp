@@ -11,9 +11,9 @@
 #include "game/game_session.h"
 #include "game/screen/screen.h"
 #include "game/standings/standings_text.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
-#include "platform/watch_server.h"
+#include "platform/core/cp437.h"
+#include "platform/pc/files.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

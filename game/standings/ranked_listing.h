@@ -11,7 +11,7 @@
 
 #include "game/records/records.h"
 #include "game/standings/ranking.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 // How one screen lists the ranked players.
 struct RankedListing {

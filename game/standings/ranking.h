@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/records/records.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 // One entry: a 0-based roster record number and the score it is ranked by.
 struct RankEntry {

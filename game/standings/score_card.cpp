@@ -17,8 +17,8 @@
 #include "game/standings/ranking.h"
 #include "game/standings/score_columns.h"
 #include "game/standings/standings_text.h"
-#include "platform/cp437.h"
-#include "platform/watch_server.h"
+#include "platform/core/cp437.h"
+#include "platform/watch_socket/watch_server.h"
 
 namespace {
 

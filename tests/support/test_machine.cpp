@@ -11,16 +11,16 @@
 
 #include "door/serial/link.h"
 #include "game/flow/toolshac_main.h"
-#include "platform/channels.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/idle_wait.h"
-#include "platform/keyboard.h"
-#include "platform/log_file.h"
-#include "platform/program_end.h"
-#include "platform/test_clock.h"
-#include "platform/test_wait.h"
+#include "platform/core/clock.h"
+#include "platform/core/cp437.h"
+#include "platform/core/log_file.h"
+#include "platform/core/program_end.h"
+#include "platform/os/channels.h"
+#include "platform/os/console.h"
+#include "platform/os/test_clock.h"
+#include "platform/os/test_wait.h"
+#include "platform/os/wait.h"
+#include "platform/pc/keyboard.h"
 
 namespace fs = std::filesystem;
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_log.h"
-#include "platform/text_screen.h"
+#include "platform/core/system_log.h"
+#include "platform/core/text_screen.h"
 
 // The code a run ends with when the script is used up and the door waits.
 constexpr int kWaitingForInput = 254;

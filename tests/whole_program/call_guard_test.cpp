@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "door/door_session.h"
-#include "platform/clock.h"
-#include "platform/program_end.h"
-#include "platform/test_clock.h"
+#include "platform/core/clock.h"
+#include "platform/core/program_end.h"
+#include "platform/os/test_clock.h"
 #include "tests/support/caller_screen.h"
 #include "tests/support/test_machine.h"
 

@@ -12,8 +12,8 @@
 
 #include "door/door_session.h"
 #include "game/records/records.h"
-#include "platform/node_lock.h"
-#include "platform/text_screen.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/node_lock.h"
 #include "tests/support/test_machine.h"
 
 namespace {

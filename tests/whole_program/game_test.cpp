@@ -8,7 +8,7 @@
 
 #include "game/cards/cards.h"
 #include "game/records/records.h"
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 #include "tests/support/caller_screen.h"
 #include "tests/support/card_names.h"
 #include "tests/support/test_machine.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/records/records.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "tests/support/caller_screen.h"
 #include "tests/support/test_machine.h"
 

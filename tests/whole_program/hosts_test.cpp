@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "game/flow/toolshac_main.h"
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 #include "tests/support/test_machine.h"
 
 namespace {

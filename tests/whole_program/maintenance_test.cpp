@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "game/records/records.h"
-#include "platform/cp437.h"
-#include "platform/node_lock.h"
-#include "platform/text_screen.h"
+#include "platform/core/cp437.h"
+#include "platform/core/text_screen.h"
+#include "platform/os/node_lock.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "game/flow/dates.h"
 #include "game/records/records.h"
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 #include "tests/support/caller_screen.h"
 #include "tests/support/test_machine.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/watch_server.h"
+#include "platform/watch_socket/watch_server.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/watch_server.h"
+#include "platform/watch_socket/watch_server.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include <string>
 
 #include "door/door_session.h"
-#include "platform/program_end.h"
-#include "platform/watch_protocol.h"
-#include "platform/watch_server.h"
+#include "platform/core/program_end.h"
+#include "platform/watch_socket/watch_protocol.h"
+#include "platform/watch_socket/watch_server.h"
 #include "tests/support/caller_screen.h"
 #include "tests/support/test_machine.h"
 

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "door/door_session.h"
-#include "platform/clock.h"
-#include "platform/multiplexer.h"
-#include "platform/pc_fossil.h"
+#include "platform/core/clock.h"
+#include "platform/pc/multiplexer.h"
+#include "platform/pc/pc_fossil.h"
 #include "tests/support/caller_screen.h"
 #include "tests/support/test_machine.h"
 
