@@ -172,7 +172,7 @@ e2e_stop
 # ---- the program in the door directory, two nodes, a new month ----------------
 
 source "$src/tests/multinode/nodes.sh"
-command -v faketime >/dev/null || { echo "hosts e2e: faketime missing, program-in-place part skipped"; exit 0; }
+clock=$(faketime_at "2027-01-01 10:00:00") || { echo "hosts e2e: libfaketime missing, program-in-place part skipped"; exit 0; }
 door=$(mktemp -d /tmp/toolshac-hosts-XXXXXX)
 trap 'nodes_stop; rm -rf "$door"' EXIT
 cp -r "$src/sample/." "$door/"
@@ -182,7 +182,7 @@ champion_file > "$door/Toolshac.Cmp"
 month_marker "December" 31 7 > "$door/Toolshac.log"
 nodes_start hosts "$door"
 for n in 1 2; do
-    node_launch "$n" "ASAN_OPTIONS=verify_asan_link_order=0 faketime '2027-01-01 10:00:00' ./Toolshac TOOLSHAC.CFG /N:$n"
+    node_launch "$n" "ASAN_OPTIONS=verify_asan_link_order=0 $clock ./Toolshac TOOLSHAC.CFG /N:$n"
 done
 node_go 1
 node_go 2

@@ -11,7 +11,7 @@ set -uo pipefail
 toolshac=$(realpath "$1")
 src=$3
 source "$src/tests/multinode/nodes.sh"
-command -v faketime >/dev/null || { echo "multinode e2e: faketime missing, skipped"; exit 0; }
+clock=$(faketime_at "2027-01-01 10:00:00") || { echo "multinode e2e: libfaketime missing, skipped"; exit 0; }
 
 nodes=8
 door=$(mktemp -d /tmp/toolshac-multinode-XXXXXX)
@@ -44,7 +44,7 @@ launch_all() {
     nodes_start records "$door"
     # A sanitizer build must not refuse faketime's preloaded library.
     for ((n = 1; n <= nodes; n++)); do
-        node_launch "$n" "ASAN_OPTIONS=verify_asan_link_order=0 faketime '2027-01-01 10:00:00' '$toolshac' node.cfg /N:$n"
+        node_launch "$n" "ASAN_OPTIONS=verify_asan_link_order=0 $clock '$toolshac' node.cfg /N:$n"
     done
     for ((n = 1; n <= nodes; n++)); do node_go "$n"; done
     for ((n = 1; n <= nodes; n++)); do node_to_title "$n" "${1:+$1 $n}"; done

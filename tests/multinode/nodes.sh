@@ -92,6 +92,19 @@ nodes_stop() {
 # node_launch N CMD...: a window nodeN that runs CMD in the door directory once
 # node_go N is called, with everything it draws logged to node N's log and
 # its exit code written to NODES_LOGS/exit.N.
+# The environment that starts a program's clock at DATE under libfaketime,
+# preloaded by hand: the faketime wrapper names a semaphore after its own pid
+# and leaves it behind when its node is killed, and a later wrapper that gets
+# the same pid then refuses to start.  Fails when libfaketime is missing.
+faketime_at() {
+    local lib
+    for lib in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+        /usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+        [[ -e $lib ]] && { echo "LD_PRELOAD=$lib FAKETIME='@$1'"; return 0; }
+    done
+    return 1
+}
+
 node_launch() {
     local n=$1
     shift
