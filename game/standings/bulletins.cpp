@@ -248,10 +248,34 @@ void warn_about_bulletin_folders() {
     warn_if_unwritable("plain", 4, game_run.settings.ascii_bulletin);
 }
 
+namespace {
+
+// An old bulletin held under its fcntl lock; the lock goes before the file.
+struct HeldBulletin {
+    DosFile file;
+    FileLock lock;
+};
+
+// Nodes write the bulletins one at a time: each holds the old bulletin's
+// lock while it reads the standings and puts the new one in place, so the
+// node that writes last wrote from the latest standings, and a bulletin
+// written over in place never mixes two nodes' bytes.  A bulletin not there
+// yet has nothing to lock (the first goes into place by one rename), and one
+// this node may not write is left to the write's own error.
+void hold_bulletin(const std::string& path, HeldBulletin& held) {
+    if (path == " " || !file_exists(path) || !try_open_read_write(path, held.file)) return;
+    held.lock = lock_current_file(held.file, LockKind::exclusive, data_lock_wait_ms());
+}
+
+}  // namespace
+
 void write_bulletins() {
     const bool plain_on = switched_on(game_run.settings.ascii_bulletin);
     const bool ansi_on = switched_on(game_run.settings.ansi_bulletin);
     if (!plain_on && !ansi_on) return;
+    HeldBulletin plain_held, ansi_held;
+    if (plain_on) hold_bulletin(game_run.settings.ascii_bulletin, plain_held);
+    if (ansi_on) hold_bulletin(game_run.settings.ansi_bulletin, ansi_held);
     const BulletinLines lines = build_bulletins();
     if (plain_on) write_bulletin(game_run.settings.ascii_bulletin, lines.plain);
     if (ansi_on && !write_bulletin(game_run.settings.ansi_bulletin, lines.ansi))

@@ -3,7 +3,11 @@
 // terminal shows it.
 #include "game/standings/bulletins.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "game/standings/standings_fixture_test.h"
 
@@ -25,6 +29,14 @@ std::string read_file(const std::string& path) {
     std::string bytes;
     if (!read_whole_file(path, bytes)) ADD_FAILURE() << "cannot read " << path;
     return bytes;
+}
+
+// The system's monotonic clock in ms, the same for every process (the
+// door's own clock may be a test clock here).
+int64_t monotonic_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1'000'000;
 }
 
 class BulletinsTest : public StandingsScreenTest {
@@ -251,6 +263,44 @@ TEST_F(BulletinsTest, ReplacesAnOldFile) {
     const std::string plain = read_file("TOOLSHAC.ASC");
     EXPECT_EQ(std::string::npos, plain.find('x'));
     EXPECT_EQ(0u, plain.find(std::string(28, ' ') + "* December Score Card *\r\n"));
+}
+
+// Given another node holding the old bulletin's lock while it writes, we
+// expect this node to wait for it before it reads the standings and puts
+// its own bulletin in place, whole.
+TEST_F(BulletinsTest, WaitsForAnotherNodeWritingTheBulletin) {
+    write_three_players();
+    replace_file("TOOLSHAC.ASC", "another node's bulletin");
+    int ready[2], released[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    ASSERT_EQ(0, ::pipe(released));
+    const pid_t other = ::fork();
+    if (other == 0) {
+        const int fd = ::open("TOOLSHAC.ASC", O_RDWR);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        const char locked = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0 ? '1' : '0';
+        if (::write(ready[1], &locked, 1) != 1) ::_exit(2);
+        ::usleep(300'000);
+        const int64_t at = monotonic_ms();
+        if (::write(released[1], &at, sizeof at) != sizeof at) ::_exit(2);
+        ::_exit(0);  // the lock goes with the process
+    }
+    char locked = 0;
+    ASSERT_EQ(1, ::read(ready[0], &locked, 1));
+    ASSERT_EQ('1', locked);
+    EXPECT_EQ(0, run(write_bulletins));
+    const int64_t done = monotonic_ms();
+    int64_t released_at = 0;
+    ASSERT_EQ(static_cast<ssize_t>(sizeof released_at),
+              ::read(released[0], &released_at, sizeof released_at));
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GE(done, released_at) << "the bulletin was written while another node held it";
+    const std::string plain = read_file("TOOLSHAC.ASC");
+    EXPECT_EQ(std::string::npos, plain.find("another node's"));
+    EXPECT_NE(std::string::npos, plain.find("CAROL KING"));
 }
 
 // Given last month's name of 255 characters, its line is cut at 255.
