@@ -32,6 +32,24 @@ void warn_if_open_to_all() {
 
 }  // namespace
 
+namespace {
+
+// A data file no node has made yet is made now (true: this node made it,
+// not another starting at the same moment); one that is there but cannot be
+// opened ends the run with its error.
+bool made_if_missing(const char* name, bool (*make)()) {
+    DosFile file;
+    int error = 0;
+    if (try_open_read_write(name, file, &error)) {
+        file_close(file);
+        return false;
+    }
+    if (error != kFileNotFound) dos_runtime_error(error, name, file_failure_reason());
+    return make();
+}
+
+}  // namespace
+
 void prepare_data_files() {
     door_set_color(colour::white, colour::black);
     door_goto(1, 1);
@@ -40,14 +58,10 @@ void prepare_data_files() {
     read_today();
     warn_if_open_to_all();
     std::string created;
-    if (!try_open(kChampionFileName, kChampionRecordSize)) {
-        create_champion_file();
+    if (made_if_missing(kChampionFileName, create_missing_champion_file))
         created = kChampionFileName;
-    }
-    if (!try_open(kRosterFileName, kPlayerRecordSize)) {
-        create_empty_roster();
+    if (made_if_missing(kRosterFileName, create_missing_roster))
         created += (created.empty() ? "" : " and ") + std::string(kRosterFileName);
-    }
     if (!created.empty()) warn_created_new(created);
     check_month_marker();
 }

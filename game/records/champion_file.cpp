@@ -73,3 +73,8 @@ void update_champion_record(const std::function<void(ChampionRecord&)>& change) 
 void create_champion_file() {
     write_champion_record(initial_champion_record());
 }
+
+bool create_missing_champion_file() {
+    return create_file_if_missing(kChampionFileName,
+                                  encode_champion_record(initial_champion_record()));
+}

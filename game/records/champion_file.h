@@ -34,3 +34,6 @@ void update_champion_record(const std::function<void(ChampionRecord&)>& change);
 // Creates the champion file with its initial record (start-up, when it cannot
 // be opened).
 void create_champion_file();
+// At start-up: the initial champion file when none is there yet, made as
+// create_missing_roster makes the roster.  True: this node made it.
+bool create_missing_champion_file();

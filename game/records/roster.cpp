@@ -179,3 +179,7 @@ void create_empty_roster() {
     }
     file_close(roster);
 }
+
+bool create_missing_roster() {
+    return create_file_if_missing(kRosterFileName, "");
+}

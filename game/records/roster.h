@@ -80,3 +80,7 @@ int16_t write_player_back(DosFile& roster, const PlayerRecord& player, int16_t p
 // maintenance), as a whole-file rewrite made under the write lock of the
 // roster it replaces.
 void create_empty_roster();
+// At start-up: an empty roster when none is there yet.  Of nodes starting at
+// the same moment one makes it and the others keep it, with whatever was
+// written to it since.  True: this node made it.
+bool create_missing_roster();

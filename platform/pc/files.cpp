@@ -387,6 +387,39 @@ void drop_replacement(PreparedReplacement& prepared) {
     prepared = {};
 }
 
+bool create_file_if_missing(const std::string& path, std::string_view bytes) {
+    PreparedReplacement prepared;
+    prepare_replacement(path, bytes, prepared);
+    int rc = ::link(prepared.temp.c_str(), prepared.target.c_str());
+    int e = errno;
+    if (rc != 0 && (e == EPERM || e == EOPNOTSUPP || e == ENOSYS)) {
+        // A file system without hard links: a rename that never replaces,
+        // where the file system has one, else a plain rename after a look.
+        rc = ::renameat2(AT_FDCWD, prepared.temp.c_str(), AT_FDCWD, prepared.target.c_str(),
+                         RENAME_NOREPLACE);
+        e = errno;
+        if (rc != 0 && e == EINVAL) {
+            struct stat st {};
+            if (::lstat(prepared.target.c_str(), &st) == 0) {
+                e = EEXIST;
+            } else {
+                rc = ::rename(prepared.temp.c_str(), prepared.target.c_str());
+                e = errno;
+            }
+        }
+        if (rc == 0) {
+            prepared = {};
+            return true;
+        }
+    }
+    const std::string target = prepared.target;
+    drop_replacement(prepared);  // the file made stays at its name
+    if (rc == 0) return true;
+    if (e == EEXIST) return false;
+    dos_runtime_error(e == ENOENT ? kPathNotFound : dos_error_for_open(e), target,
+                      "cannot put the new file in place: " + errno_text(e));
+}
+
 bool try_replace_file(const std::string& path, std::string_view bytes, int* error,
                       ReplaceFallback fallback) {
     PreparedReplacement prepared;

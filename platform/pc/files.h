@@ -114,6 +114,14 @@ void prepare_replacement(const std::string& path, std::string_view bytes,
 void commit_replacement(PreparedReplacement& prepared);
 void drop_replacement(PreparedReplacement& prepared);
 
+// Puts a new file holding `bytes` at `path` only when no file is there.
+// The whole file appears at once (written beside it, then linked into
+// place), so of several nodes making it at the same moment one does and the
+// others find its file whole, with whatever was written to it since.  True:
+// this call made it; false: a file was there (left as it is).  Ends with the
+// run-time error report when it cannot be made.
+bool create_file_if_missing(const std::string& path, std::string_view bytes);
+
 // Removes the door's temporaries in `folder` ("" for the current one, else
 // ending in "/") that are older than kStaleTemporarySeconds; a link is
 // removed itself, never followed, and nothing else is touched.  The age is

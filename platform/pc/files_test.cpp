@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/program_end.h"
 #include "platform/core/text_screen.h"
@@ -91,6 +95,63 @@ TEST_F(FilesTest, ReplaceFileLeavesNoTemporaryBehind) {
     ASSERT_TRUE(read_whole_file(path("data"), bytes));
     EXPECT_EQ("new content", bytes);
     EXPECT_EQ(1, std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
+}
+
+// Given no file, we expect it made with its bytes; given one, we expect it
+// left as it is; neither leaves a temporary behind.
+TEST_F(FilesTest, CreateFileIfMissingNeverReplaces) {
+    EXPECT_TRUE(create_file_if_missing(path("Toolshac.Cmp"), "first"));
+    EXPECT_FALSE(create_file_if_missing(path("Toolshac.Cmp"), "second"));
+    std::ifstream in(path("Toolshac.Cmp"));
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ("first", bytes.str());
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    EXPECT_EQ(std::vector<std::string>{"Toolshac.Cmp"}, names);
+}
+
+// Given eight nodes making the same missing file at the same moment, each
+// with bytes of its own, we expect exactly one to make it, and the file to
+// hold that one's bytes whole.
+TEST_F(FilesTest, CreateFileIfMissingByEightNodesAtOnce) {
+    const std::string file = path("Toolshac.Dat");
+    int go[2], answers[2];
+    ASSERT_EQ(0, ::pipe(go));
+    ASSERT_EQ(0, ::pipe(answers));
+    std::vector<pid_t> nodes;
+    for (char node = 'A'; node < 'A' + 8; ++node) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            while (::read(go[0], &c, 1) < 0) {
+            }
+            const bool made = create_file_if_missing(file, std::string(4096, node));
+            const char answer = made ? node : '-';
+            ::_exit(::write(answers[1], &answer, 1) == 1 ? 0 : 2);
+        }
+        nodes.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);  // all go at once
+    std::string made;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        char answer = 0;
+        ASSERT_EQ(1, ::read(answers[0], &answer, 1));
+        if (answer != '-') made += answer;
+    }
+    for (pid_t pid : nodes) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_EQ(1u, made.size()) << "nodes that made it: " << made;
+    std::ifstream in(file);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(std::string(4096, made[0]), bytes.str());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
 // In a read-only folder the rewrite fails with 5 and the old file stays.
