@@ -38,14 +38,7 @@ namespace {
 // not another starting at the same moment); one that is there but cannot be
 // opened ends the run with its error.
 bool made_if_missing(const char* name, bool (*make)()) {
-    DosFile file;
-    int error = 0;
-    if (try_open_read_write(name, file, &error)) {
-        file_close(file);
-        return false;
-    }
-    if (error != kFileNotFound) dos_runtime_error(error, name, file_failure_reason());
-    return make();
+    return data_file_missing(name) && make();
 }
 
 }  // namespace

@@ -285,13 +285,18 @@ int64_t data_lock_wait_ms() {
     return std::max<int64_t>(door_minutes_left(), 1) * 60'000;
 }
 
-void rewrite_data_file(const std::string& name, std::string_view bytes) {
+bool data_file_missing(const std::string& name) {
     DosFile file;
     int error = 0;
     if (try_open_read_write(name, file, &error)) {
         file_close(file);
-    } else if (error != kFileNotFound) {
-        dos_runtime_error(error, name, file_failure_reason());
+        return false;
     }
+    if (error != kFileNotFound) dos_runtime_error(error, name, file_failure_reason());
+    return true;
+}
+
+void rewrite_data_file(const std::string& name, std::string_view bytes) {
+    data_file_missing(name);  // a file there that cannot be opened ends the run
     replace_file(name, bytes);
 }

@@ -136,6 +136,9 @@ bool try_open(const std::string& name, std::size_t record_size);
 // caller's time left, and at least a minute.  Nodes hold these locks only
 // for one read or write, so a wait that long means a node stuck while it
 // held one; the wait then ends the run with the run-time error report.
+// True when no file is at `name`; a file there that cannot be opened for
+// reading and writing ends the run with its error.
+bool data_file_missing(const std::string& name);
 int64_t data_lock_wait_ms();
 
 // Replaces a data file with `bytes` as a whole (a temporary file renamed over

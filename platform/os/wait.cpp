@@ -176,9 +176,6 @@ void idle_wait(int max_ms) {
 void wait_set_idle_deadline(int64_t deadline_ms) {
     idle_deadline = deadline_ms;
 }
-int64_t wait_idle_deadline() {
-    return idle_deadline;
-}
 
 void wait_release_slice(int pc_ms) {
     source->release_slice(pc_ms);

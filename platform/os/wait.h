@@ -56,7 +56,6 @@ bool wait_until(int64_t deadline_ms);
 // 1680h, the DESQview pause) then blocks until that time or input.  With no
 // idle deadline (-1) a release is a yield that costs no wall time.
 void wait_set_idle_deadline(int64_t deadline_ms);
-int64_t wait_idle_deadline();
 // The multitasker stand-in's release: `pc_ms` is what the PC gave away; on
 // the test clock exactly that passes.
 void wait_release_slice(int pc_ms);
